@@ -1,0 +1,185 @@
+#include "core/bitmap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+namespace pelk {
+
+namespace {
+
+int64_t g_maxPixels = int64_t(1) << 28;
+
+// Large pixel blocks are recycled: a fresh block costs a page fault per 4 KiB
+// on first touch, which for a big picture outweighs decoding it. The most
+// recently released block waits for the next picture of at most its size.
+class BlockCache {
+public:
+    static constexpr size_t kMin = size_t(1) << 20, kMax = size_t(256) << 20;
+
+    // A block of at least bytes, and its real size in taken.
+    void* Take(size_t bytes, size_t& taken)
+    {
+        if (bytes < kMin)
+            return nullptr;
+        std::lock_guard lock(mutex_);
+        if (!block_ || size_ < bytes || size_ > 2 * bytes)
+            return nullptr;
+        void* b = block_;
+        block_ = nullptr;
+        taken = size_;
+        return b;
+    }
+
+    // Keeps the block for the next picture, or frees it.
+    void Give(void* block, size_t bytes)
+    {
+        if (bytes < kMin || bytes > kMax) {
+            std::free(block);
+            return;
+        }
+        std::lock_guard lock(mutex_);
+        std::free(block_);
+        block_ = block;
+        size_ = bytes;
+    }
+
+private:
+    std::mutex mutex_;
+    void* block_ = nullptr;
+    size_t size_ = 0;
+};
+
+BlockCache& Cache()
+{
+    static BlockCache* cache = new BlockCache; // lives as long as the process
+    return *cache;
+}
+
+// Returns a block of at least count pixels and its size in bytes.
+TColor* AllocPixels(int64_t count, bool clear, size_t& bytes)
+{
+    const size_t need = size_t(std::max<int64_t>(count, 1)) * sizeof(TColor);
+    if (void* reused = Cache().Take(need, bytes)) {
+        if (clear)
+            std::memset(reused, 0, need);
+        return static_cast<TColor*>(reused);
+    }
+    void* p = clear ? std::calloc(need, 1) : std::malloc(need);
+    if (!p)
+        throw std::bad_alloc();
+    bytes = need;
+    return static_cast<TColor*>(p);
+}
+
+void FreePixels(TColor* p, size_t bytes)
+{
+    if (p)
+        Cache().Give(p, bytes);
+}
+
+} // namespace
+
+int64_t MaxPixels() { return g_maxPixels; }
+void SetMaxPixels(int64_t limit) { g_maxPixels = limit; }
+
+TQBitmap::TQBitmap() : pixels_(AllocPixels(1, true, bytes_)) {}
+
+TQBitmap::TQBitmap(const TQBitmap& other)
+    : Width(other.Width), Height(other.Height), Flags(other.Flags),
+      pixels_(AllocPixels(other.PixelCount(), false, bytes_))
+{
+    std::memcpy(pixels_, other.pixels_, size_t(PixelCount()) * sizeof(TColor));
+}
+
+TQBitmap::TQBitmap(TQBitmap&& other) noexcept
+    : Width(other.Width), Height(other.Height), Flags(other.Flags), pixels_(other.pixels_), bytes_(other.bytes_)
+{
+    other.pixels_ = nullptr;
+    other.bytes_ = 0;
+    other.Width = other.Height = 0;
+}
+
+TQBitmap& TQBitmap::operator=(const TQBitmap& other)
+{
+    if (this != &other) {
+        TQBitmap copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+TQBitmap& TQBitmap::operator=(TQBitmap&& other) noexcept
+{
+    if (this != &other) {
+        FreePixels(pixels_, bytes_);
+        Width = other.Width, Height = other.Height, Flags = other.Flags;
+        pixels_ = other.pixels_;
+        bytes_ = other.bytes_;
+        other.pixels_ = nullptr;
+        other.bytes_ = 0;
+        other.Width = other.Height = 0;
+    }
+    return *this;
+}
+
+TQBitmap::~TQBitmap() { FreePixels(pixels_, bytes_); }
+
+void TQBitmap::Resize(int64_t width, int64_t height, bool clear)
+{
+    if (width < 0 || height < 0 || width > INT32_MAX || height > INT32_MAX || width * height > g_maxPixels)
+        throw EImageTooLarge();
+    if (width == 0 || height == 0) // an empty image has no rows to walk either
+        width = height = 0;
+    if (width == Width && height == Height && pixels_)
+        return;
+    const bool keep = clear && pixels_;
+    size_t bytes = 0;
+    TColor* fresh = AllocPixels(width * height, clear, bytes);
+    if (keep) {
+        const int64_t keepW = std::min<int64_t>(width, Width), keepH = std::min<int64_t>(height, Height);
+        for (int64_t y = 0; y < keepH; ++y)
+            std::memcpy(fresh + y * width, pixels_ + y * Width, size_t(keepW) * sizeof(TColor));
+    }
+    FreePixels(pixels_, bytes_);
+    pixels_ = fresh;
+    bytes_ = bytes;
+    Width = int32_t(width);
+    Height = int32_t(height);
+}
+
+void TQBitmap::SetSize(int64_t width, int64_t height) { Resize(width, height, true); }
+void TQBitmap::SetSizeUncleared(int64_t width, int64_t height) { Resize(width, height, false); }
+
+void TQBitmap::Fill(TColor c) { std::fill(pixels_, pixels_ + PixelCount(), c); }
+
+int ClampByteF(double v)
+{
+    if (!(v > 0)) // also NaN
+        return 0;
+    if (v > 255)
+        return 255;
+    return int(v);
+}
+
+bool TrySetSize(TQBitmap& image, int64_t width, int64_t height) noexcept
+{
+    try {
+        image.SetSize(width, height);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void CopyRect(const TQBitmap& src, TQBitmap& dst, int srcX, int srcY, int dstX, int dstY, int w, int h)
+{
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c)
+            dst.SetPixel(dstX + c, dstY + r, src.GetPixel(srcX + c, srcY + r));
+}
+
+} // namespace pelk

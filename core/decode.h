@@ -1,0 +1,33 @@
+// Bit fields, byte order, string helpers for text formats and colour-space
+// conversions shared by the format readers. Strings are byte strings and
+// positions count from 1, as the text formats' rules are written that way.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/bitmap.h"
+
+namespace pelk {
+
+uint32_t Bits(uint32_t value, uint32_t shift, uint32_t count);
+uint32_t SwapLong(uint32_t l);
+float SwapSingle(uint32_t l);
+
+int32_t StrToIntDef0(const std::string& s);
+uint32_t HexToInt(const std::string& s);
+bool FindText(const std::string& sub, const std::string& s, int64_t& p);
+int64_t FindTextFrom(const std::string& sub, const std::string& s, int64_t from);
+std::string CopyTail(const std::string& s, int64_t from);
+std::string TrimChars(const std::string& s, const std::string& chars);
+std::string Translate(const std::string& s, const std::string& from, const std::string& to);
+std::string PadLeft(const std::string& s, size_t len, const std::string& pad);
+
+// Round to nearest, halves to the even neighbour.
+int64_t Nearest(double x);
+
+TColor YCbCrToColor(int y, int cb, int cr);
+void CMYKToRGB(int c, int m, int y, int k, int& r, int& g, int& b);
+void LabToRGB(int l, int a, int b, int& r, int& g, int& bl);
+
+} // namespace pelk

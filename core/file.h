@@ -1,0 +1,107 @@
+// TQFile: the one file abstraction of all format code. A file opened for
+// reading is copied whole into memory; ":memory" is a growable buffer; "w"
+// writes straight to disk. Reads past the end transfer nothing and the
+// missing bytes read as 0, so a truncated file can never be read outside
+// its buffer.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace pelk {
+
+struct EFOpenError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+struct EReadError : std::runtime_error {
+    EReadError() : std::runtime_error("stream read error") {}
+};
+struct EWriteError : std::runtime_error {
+    EWriteError() : std::runtime_error("stream write error") {}
+};
+
+using ByteArr = std::vector<uint8_t>;
+
+class TQFile {
+public:
+    // name ":memory" (any mode) or a path with mode "r" or "w".
+    TQFile(const std::string& name, const std::string& mode);
+    // An in-memory file over bytes the caller keeps alive; they are copied
+    // only if the file is written to.
+    explicit TQFile(std::span<const uint8_t> bytes);
+    TQFile(const TQFile&) = delete;
+    TQFile& operator=(const TQFile&) = delete;
+    ~TQFile();
+
+    const std::string& Name() const { return name_; }
+    void Clear();
+
+    int64_t Size() const { return size_; }
+    int64_t Position() const { return pos_; }
+    void Seek(int64_t pos) { pos_ = pos < 0 ? 0 : pos; }
+    bool Eof() const { return pos_ >= size_; }
+    int64_t Remaining() const { return pos_ < size_ ? size_ - pos_ : 0; }
+
+    uint8_t ReadByte() { return pos_ < size_ && data_ ? data_[pos_++] : (pos_++, 0); }
+    uint16_t ReadWord();
+    uint32_t Read24();
+    int32_t ReadLong();
+    uint16_t ReadWordBE();
+    int32_t ReadLongBE();
+    float ReadSingle();
+    float ReadSingleBE();
+    uint32_t ReadVarLen();
+
+    std::string ReadString(int64_t count);
+    void ReadBytes(int64_t count, ByteArr& arr);
+    bool ReadBuffer(uint8_t* buf, int64_t count, int64_t offset = 0);
+    std::string ReadLine(int maxLen = 4096);
+    std::string ReadToken(int maxLen = 4096);
+    std::string ReadUntil(const std::string& delimiter);
+
+    void WriteByte(int b);
+    void WriteWord(int w);
+    void WriteLong(int64_t l);
+    void WriteWordBE(int w);
+    void WriteLongBE(int64_t l);
+    void WriteString(const std::string& s);
+    void WriteBytes(const void* bytes, size_t count);
+
+    // Copies exactly count bytes from src's position to this file's position
+    // (after seeking to pos when pos > 0); raises EReadError when src holds
+    // fewer, EWriteError when the target cannot take them.
+    void CopyFrom(TQFile& src, int64_t count, int64_t pos = -1);
+
+    // The in-memory content (null for a file opened with "w").
+    const uint8_t* Data() const { return data_; }
+    // Pointer to count bytes at the position, or null when fewer are there.
+    const uint8_t* Peek(int64_t count) const
+    {
+        return data_ && count >= 0 && pos_ <= size_ && count <= size_ - pos_ ? data_ + pos_ : nullptr;
+    }
+    void Skip(int64_t count) { Seek(pos_ + count); }
+
+private:
+    int64_t ReadInto(uint8_t* out, int64_t count); // zero-fills what is missing
+    std::string ReadSeparated(int chunk, const char* seps, int nseps);
+    void Reserve(int64_t bytes);
+
+    std::string name_;
+    uint8_t* data_ = nullptr;
+    int64_t size_ = 0;
+    int64_t capacity_ = 0;
+    int64_t pos_ = 0;
+    bool view_ = false;
+    std::FILE* disk_ = nullptr;
+    bool diskFailed_ = false;
+};
+
+// Reads the next count bytes of src once and writes them times times to dst;
+// times of 0 or less still consumes them. Never raises on short input.
+void Replicate(TQFile& dst, TQFile& src, int64_t count, int64_t times);
+
+} // namespace pelk

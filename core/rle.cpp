@@ -1,0 +1,227 @@
+#include "core/rle.h"
+
+#include <algorithm>
+
+namespace pelk {
+
+namespace {
+
+// The output side shared by all decoders: copies and repeats clipped to the
+// limit; full() ends the decoding loop.
+class Sink {
+public:
+    Sink(TQFile& src, TQFile& dst, int64_t limit) : src_(src), dst_(dst), limit_(limit) {}
+
+    bool Done(int64_t n, int64_t count) const { return n >= count - 1 || src_.Eof() || dst_.Size() >= limit_; }
+
+    void Copy(int64_t k)
+    {
+        if (k <= 0)
+            return;
+        if (src_.Remaining() < k)
+            throw EReadError();
+        const int64_t room = limit_ - dst_.Size();
+        dst_.CopyFrom(src_, std::min(k, room));
+        if (k > room)
+            src_.Skip(k - room);
+    }
+
+    void Repeat(int64_t k, int64_t times)
+    {
+        const int64_t room = limit_ - dst_.Size();
+        Replicate(dst_, src_, k, std::min(times, room / k + (room % k ? 1 : 0)));
+    }
+
+    void Put(uint8_t v, int64_t times = 1)
+    {
+        times = std::min(times, limit_ - dst_.Size());
+        for (int64_t t = 0; t < times; ++t)
+            dst_.WriteByte(v);
+    }
+
+    uint8_t Code() { return src_.ReadByte(); }
+    uint16_t WordBE() { return src_.ReadWordBE(); }
+
+private:
+    TQFile& src_;
+    TQFile& dst_;
+    int64_t limit_;
+};
+
+} // namespace
+
+void UnpackRleC2(TQFile& src, TQFile& dst, int64_t count, int64_t limit)
+{
+    Sink s(src, dst, limit);
+    for (int64_t n = 0; !s.Done(n, count);) {
+        const uint8_t c = s.Code();
+        if (c == 0xC2) {
+            const uint8_t len = s.Code(), v = s.Code();
+            if (len == 0)
+                return;
+            s.Put(v, len);
+            n += 2;
+        } else {
+            s.Put(c);
+            n += 1;
+        }
+    }
+}
+
+void UnpackRleEsc(TQFile& src, TQFile& dst, int64_t count, uint8_t escape, int64_t limit)
+{
+    dst.WriteByte(0x20); // room for the format's two-byte load address
+    dst.WriteByte(0x20);
+    Sink s(src, dst, limit);
+    for (int64_t n = 0; !s.Done(n, count);) {
+        const uint8_t c = s.Code();
+        if (c == escape) {
+            const uint8_t len = s.Code(), v = s.Code();
+            s.Put(v, len);
+            n += 2;
+        } else {
+            s.Put(c);
+            n += 1;
+        }
+    }
+}
+
+void UnpackRleFE(TQFile& src, TQFile& dst, int64_t count, int64_t limit)
+{
+    Sink s(src, dst, limit);
+    for (int64_t n = 0; !s.Done(n, count);) {
+        const uint8_t c = s.Code();
+        if (c == 0xFE) {
+            const uint8_t v = s.Code(), len = s.Code();
+            s.Put(v, len);
+            n += 2;
+        } else {
+            s.Put(c);
+            n += 1;
+        }
+    }
+}
+
+void UnpackRleC0(TQFile& src, TQFile& dst, int64_t count, int64_t limit)
+{
+    Sink s(src, dst, limit);
+    for (int64_t n = 0; !s.Done(n, count);) {
+        const uint8_t c = s.Code();
+        if ((c & 0xC0) == 0xC0) {
+            s.Repeat(1, c & 0x3F);
+            n += 2;
+        } else {
+            s.Put(c);
+            n += 1;
+        }
+    }
+}
+
+void UnpackPackBitsN(TQFile& src, TQFile& dst, int64_t count, int group, int64_t limit)
+{
+    group = std::max(group, 1);
+    Sink s(src, dst, limit);
+    for (int64_t n = 0; !s.Done(n, count);) {
+        const int c = int8_t(s.Code());
+        if (c == -128) {
+            n += 1;
+        } else if (c < 0) {
+            s.Repeat(group, 1 - c);
+            n += group + 1;
+        } else {
+            s.Copy(int64_t(c + 1) * group);
+            n += int64_t(c + 1) * group + 1;
+        }
+    }
+}
+
+void UnpackRleSgi(TQFile& src, TQFile& dst, int64_t count, int group, int64_t limit)
+{
+    group = std::max(group, 1);
+    Sink s(src, dst, limit);
+    for (int64_t n = 0; !s.Done(n, count);) {
+        const int c = s.Code();
+        if (c <= 128) {
+            s.Repeat(group, c);
+            n += group + 1;
+        } else {
+            s.Copy(int64_t(c - 128) * group);
+            n += int64_t(c - 128) * group + 1;
+        }
+    }
+}
+
+void UnpackPackBits(TQFile& src, TQFile& dst, int64_t count, int64_t limit)
+{
+    Sink s(src, dst, limit);
+    for (int64_t n = 0; !s.Done(n, count);) {
+        const int c = int8_t(s.Code());
+        if (c >= 0) {
+            s.Copy(c + 1);
+            n += c + 2;
+        } else if (c == -128) {
+            n += 1;
+        } else {
+            s.Repeat(1, 1 - c);
+            n += 2;
+        }
+    }
+}
+
+void UnpackRleTga(TQFile& src, TQFile& dst, int64_t count, int pixelSize, int64_t limit)
+{
+    pixelSize = std::max(pixelSize, 1);
+    Sink s(src, dst, limit);
+    for (int64_t n = 0; !s.Done(n, count);) {
+        const int c = s.Code();
+        if (c & 0x80) {
+            s.Repeat(pixelSize, c - 127);
+            n += pixelSize + 1;
+        } else {
+            s.Copy(int64_t(c + 1) * pixelSize);
+            n += int64_t(c + 1) * pixelSize + 1;
+        }
+    }
+}
+
+void UnpackRle80(TQFile& src, TQFile& dst, int64_t count, int64_t limit)
+{
+    Sink s(src, dst, limit);
+    for (int64_t n = 0; !s.Done(n, count);) {
+        const int c = s.Code();
+        if (c & 0x80) {
+            s.Repeat(1, c - 128);
+            n += 2;
+        } else {
+            s.Copy(c);
+            n += c + 1;
+        }
+    }
+}
+
+void UnpackRle80W(TQFile& src, TQFile& dst, int64_t count, int64_t limit)
+{
+    Sink s(src, dst, limit);
+    for (int64_t n = 0; !s.Done(n, count) && n <= 9000;) {
+        const int c = s.Code();
+        if (c == 0x80) {
+            const int w = s.WordBE();
+            n += 2;
+            s.Copy(w);
+            n += w + 1;
+        } else if (c > 0x80) {
+            s.Copy(c - 128);
+            n += c - 128 + 1;
+        } else if (c == 0) {
+            const int w = s.WordBE();
+            n += 2;
+            s.Repeat(1, w);
+            n += 2;
+        } else {
+            s.Repeat(1, c);
+            n += 2;
+        }
+    }
+}
+
+} // namespace pelk

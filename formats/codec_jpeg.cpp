@@ -1,0 +1,128 @@
+#include "formats/codec_jpeg.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include <jpeglib.h>
+
+#include "core/decode.h"
+
+namespace pelk {
+
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void OnError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
+void OnMessage(j_common_ptr, int) {}
+
+// A hostile progressive file can hold thousands of tiny scans, each costing
+// a pass over the coefficients; real files have at most a few dozen.
+void OnProgress(j_common_ptr info)
+{
+    auto* d = reinterpret_cast<j_decompress_ptr>(info);
+    if (info->is_decompressor && d->input_scan_number > 500)
+        OnError(info);
+}
+
+} // namespace
+
+bool DecodeJPEG(std::span<const uint8_t> bytes, TQBitmap& image)
+{
+    if (bytes.size() < 4)
+        return false;
+    jpeg_decompress_struct info {};
+    ErrorManager err {};
+    jpeg_progress_mgr progress {};
+    info.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = OnError;
+    err.pub.emit_message = OnMessage;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    progress.progress_monitor = OnProgress;
+    info.progress = &progress;
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    const bool adobe = info.saw_Adobe_marker;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+    if (!TrySetSize(image, info.image_width, info.image_height)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_start_decompress(&info);
+    JSAMPARRAY cmykRow = cmyk ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                          info.output_width * 4, 1)
+                              : nullptr;
+    while (info.output_scanline < info.output_height) {
+        const int y = int(info.output_scanline);
+        if (!cmyk) {
+            JSAMPROW row = reinterpret_cast<JSAMPROW>(image.Row(y));
+            jpeg_read_scanlines(&info, &row, 1);
+            continue;
+        }
+        jpeg_read_scanlines(&info, cmykRow, 1);
+        const uint8_t* s = cmykRow[0];
+        TColor* d = image.Row(y);
+        for (uint32_t x = 0; x < info.output_width; ++x, s += 4) {
+            // Adobe writes inverted CMYK (255 = no ink), the convention of CMYKToRGB.
+            int r, g, b;
+            if (adobe)
+                CMYKToRGB(s[0], s[1], s[2], s[3], r, g, b);
+            else
+                CMYKToRGB(255 - s[0], 255 - s[1], 255 - s[2], 255 - s[3], r, g, b);
+            d[x] = RGBAToColor(r, g, b, 255);
+        }
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+bool EncodeJPEG(const TQBitmap& image, int quality, bool progressive, std::vector<uint8_t>& out)
+{
+    if (image.Width < 1 || image.Height < 1 || image.Width > 65500 || image.Height > 65500)
+        return false;
+    jpeg_compress_struct info {};
+    ErrorManager err {};
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    info.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = OnError;
+    err.pub.emit_message = OnMessage;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&info);
+        std::free(buffer);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(image.Width);
+    info.image_height = JDIMENSION(image.Height);
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(reinterpret_cast<const JSAMPLE*>(image.Row(int(info.next_scanline))));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    out.assign(buffer, buffer + size);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return true;
+}
+
+} // namespace pelk

@@ -1,0 +1,104 @@
+#include "formats/codec_png.h"
+
+#include <cstring>
+
+#include <png.h>
+
+namespace pelk {
+
+namespace {
+
+struct Reader {
+    const uint8_t* data;
+    size_t size;
+    size_t pos;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t count)
+{
+    auto* r = static_cast<Reader*>(png_get_io_ptr(png));
+    if (count > r->size - r->pos)
+        png_error(png, "truncated");
+    std::memcpy(out, r->data + r->pos, count);
+    r->pos += count;
+}
+
+void WriteToVector(png_structp png, png_bytep in, png_size_t count)
+{
+    auto* v = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    v->insert(v->end(), in, in + count);
+}
+
+void Flush(png_structp) {}
+[[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnWarning(png_structp, png_const_charp) {}
+
+} // namespace
+
+bool DecodePNG(std::span<const uint8_t> bytes, TQBitmap& image)
+{
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0)
+        return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    Reader reader {bytes.data(), bytes.size(), 0};
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &reader, ReadFromMemory);
+    png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    if (int64_t(width) * height > MaxPixels())
+        png_longjmp(png, 1);
+    png_set_expand(png);
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(width) * 4)
+        png_longjmp(png, 1);
+    if (!TrySetSize(image, width, height))
+        png_longjmp(png, 1);
+    // Passes of an interlaced file merge into the rows already read.
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, reinterpret_cast<png_bytep>(image.Row(int(y))), nullptr);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+bool EncodePNG(const TQBitmap& image, int compressionLevel, std::vector<uint8_t>& out)
+{
+    if (image.Width < 1 || image.Height < 1)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        out.clear();
+        return false;
+    }
+    out.clear();
+    png_set_write_fn(png, &out, WriteToVector, Flush);
+    png_set_compression_level(png, compressionLevel);
+    png_set_IHDR(png, info, png_uint_32(image.Width), png_uint_32(image.Height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_set_bgr(png);
+    for (int y = 0; y < image.Height; ++y)
+        png_write_row(png, reinterpret_cast<png_const_bytep>(image.Row(y)));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+} // namespace pelk

@@ -1,0 +1,40 @@
+#include "formats/extension.h"
+
+namespace pelk {
+
+std::string UpperCase(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return s;
+}
+
+std::string LowerCase(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return s;
+}
+
+std::string BaseName(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ExtensionKey(const std::string& path)
+{
+    const std::string name = BaseName(path);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : LowerCase(name.substr(dot));
+}
+
+std::string FormatWord(const std::string& path)
+{
+    const std::string key = ExtensionKey(path);
+    return key.empty() ? key : UpperCase(key.substr(1, 99));
+}
+
+} // namespace pelk

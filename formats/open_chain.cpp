@@ -1,0 +1,156 @@
+#include "formats/open_chain.h"
+
+#include <cstring>
+
+#include "core/file.h"
+#include "formats/codec_bmp.h"
+#include "formats/codec_gif.h"
+#include "formats/codec_jpeg.h"
+#include "formats/codec_png.h"
+#include "formats/codec_tiff.h"
+#include "formats/extension.h"
+#include "formats/read_dispatcher.h"
+#include "formats/result_codes.h"
+
+namespace pelk {
+
+namespace {
+
+const char* const kRefused[] = {".exe", ".dll", ".zip", ".rar", ".tar", ".gz", ".7z", ".com"};
+const std::initializer_list<const char*> kJpegWords = {"JPE", "JPG", "JPEG", "JFIF", "JFI"};
+const std::initializer_list<const char*> kTiffWords = {"TIF", "TIFF"};
+const std::initializer_list<const char*> kOtherWords = {"PNG", "APNG", "GIF", "BMP"};
+
+std::string Quoted(const std::string& opening, const std::string& fileName, const char* closing)
+{
+    std::string m = opening + " \"" + BaseName(fileName) + "\"";
+    if (closing)
+        m += std::string(" ") + closing;
+    return m;
+}
+
+// Decodes the whole file with a codec, or fails when it cannot be loaded.
+template <typename Codec>
+bool DecodeFile(const std::string& fileName, Codec codec, TQBitmap& image)
+{
+    try {
+        TQFile file(fileName, "r");
+        TQBitmap decoded;
+        if (!codec(std::span<const uint8_t>(file.Data(), size_t(file.Size())), decoded))
+            return false;
+        image = std::move(decoded);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool OneOf(const std::string& word, std::initializer_list<const char*> words)
+{
+    for (const char* w : words)
+        if (word == w)
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::vector<std::string> BuiltinFormatWords()
+{
+    std::vector<std::string> words;
+    for (auto list : {kJpegWords, kTiffWords, kOtherWords})
+        words.insert(words.end(), list.begin(), list.end());
+    return words;
+}
+
+std::string MissingFileMessage(const std::string& fileName) { return Quoted("File", fileName, "does not exist"); }
+std::string NotAnImageMessage(const std::string& fileName) { return Quoted("File", fileName, "is not an image"); }
+
+std::string MessageForCode(int code, const std::string& fileName)
+{
+    switch (code) {
+    case kUnsupportedFormat:
+        return Quoted("Image", fileName, "is in unsupported format");
+    case kUnreadable:
+        return Quoted("Image", fileName, "can't be opened");
+    case kUnsupportedSubformat:
+        return Quoted("Image", fileName, "is in unsupported subformat");
+    case kTooBig:
+        return Quoted("Image", fileName, "is too big. Max supported is 3000x3000");
+    case kFileTooLarge:
+        return Quoted("Image", fileName, "is too big");
+    case kFileEmpty:
+        return Quoted("File", fileName, "is empty");
+    case kFileMissing:
+        return MissingFileMessage(fileName);
+    default:
+        return Quoted("Failed to open", fileName, nullptr);
+    }
+}
+
+int GetJPG(const std::string& fileName, const std::string& formatWord, TQBitmap& image)
+{
+    if (!OneOf(formatWord, kJpegWords) || FileSize64(fileName) > kMaxBuiltinJpegTiffSize)
+        return kUnreadable;
+    return DecodeFile(fileName, DecodeJPEG, image) ? kReadOk : kUnreadable;
+}
+
+int GetTIFF(const std::string& fileName, const std::string& formatWord, TQBitmap& image)
+{
+    if (!OneOf(formatWord, kTiffWords) || FileSize64(fileName) > kMaxBuiltinJpegTiffSize)
+        return kUnreadable;
+    return DecodeFile(fileName, DecodeTIFF, image) ? kReadOk : kUnreadable;
+}
+
+int GetEmbeddedJPG(const std::string& fileName, TQBitmap& image)
+{
+    if (FileSize64(fileName) > kMaxEmbeddedSearchSize)
+        return kUnreadable;
+    auto search = [](std::span<const uint8_t> bytes, TQBitmap& out) {
+        static const uint8_t marker[] = {0xFF, 0xD8, 0xFF, 0xE0};
+        for (size_t i = 0; i + 4 <= bytes.size(); ++i)
+            if (std::memcmp(bytes.data() + i, marker, 4) == 0)
+                return DecodeJPEG(bytes.subspan(i), out);
+        return false;
+    };
+    return DecodeFile(fileName, search, image) ? kReadOk : kUnreadable;
+}
+
+TOpenResult OpenImageFile(const std::string& fileName, const TToolStep& tools)
+{
+    TOpenResult r;
+    if (!FileExistsPlain(fileName)) {
+        r.Code = kFileMissing;
+        r.Message = MissingFileMessage(fileName);
+        return r;
+    }
+    const std::string key = ExtensionKey(fileName);
+    r.FormatWord = FormatWord(fileName);
+    for (const char* refused : kRefused)
+        if (key == refused) {
+            r.Message = NotAnImageMessage(fileName);
+            return r;
+        }
+    const std::string& word = r.FormatWord;
+    // By extension first; a decoder that fails hands on to the dispatcher,
+    // which also knows misnamed files.
+    bool done = GetJPG(fileName, word, r.Image) == kReadOk || GetTIFF(fileName, word, r.Image) == kReadOk;
+    if (!done && (word == "PNG" || word == "APNG"))
+        done = DecodeFile(fileName, DecodePNG, r.Image);
+    if (!done && word == "GIF")
+        done = DecodeFile(fileName, DecodeGIFFirstFrame, r.Image);
+    if (!done && word == "BMP")
+        done = DecodeFile(fileName, DecodeBMP, r.Image);
+    if (!done) {
+        r.Code = ReadImageFile(fileName, r.Image);
+        done = r.Code == kReadOk;
+    }
+    if (!done)
+        done = (tools ? tools(fileName, r.Image) : GetEmbeddedJPG(fileName, r.Image)) == kReadOk;
+    r.Ok = done;
+    if (!done)
+        r.Message = MessageForCode(r.Code, fileName);
+    return r;
+}
+
+} // namespace pelk

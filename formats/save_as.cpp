@@ -1,0 +1,98 @@
+#include "formats/save_as.h"
+
+#include "core/atomic_file.h"
+#include "formats/codec_bmp.h"
+#include "formats/codec_jpeg.h"
+#include "formats/codec_png.h"
+#include "formats/extension.h"
+
+namespace pelk {
+
+namespace {
+
+bool WriteEncoded(const std::string& fileName, bool encoded, const std::vector<uint8_t>& bytes, std::string& error)
+{
+    if (!encoded) {
+        error = "the picture cannot be encoded in this format";
+        return false;
+    }
+    return WriteFileAtomically(fileName, bytes, error);
+}
+
+} // namespace
+
+bool SaveJPG(const std::string& fileName, const TQBitmap& image, std::string& error)
+{
+    std::vector<uint8_t> bytes;
+    return WriteEncoded(fileName, EncodeJPEG(image, 95, false, bytes), bytes, error);
+}
+
+bool SavePNG(const std::string& fileName, const TQBitmap& image, std::string& error)
+{
+    std::vector<uint8_t> bytes;
+    return WriteEncoded(fileName, EncodePNG(image, 6, bytes), bytes, error);
+}
+
+bool SaveBMP(const std::string& fileName, const TQBitmap& image, std::string& error)
+{
+    const auto header = BmpHeader(image);
+    const TBytes pixels(reinterpret_cast<const uint8_t*>(image.Data()), size_t(image.PixelCount()) * 4);
+    return WriteFileAtomically(fileName, {TBytes(header), pixels}, error);
+}
+
+std::string SaveKey(const std::string& fileName)
+{
+    const std::string word = FormatWord(fileName);
+    if (word == "PRG" && LowerCase(fileName).find(".koa.prg") != std::string::npos)
+        return "KOA.PRG";
+    return word;
+}
+
+namespace {
+
+using TSaver = bool (*)(const std::string&, const TQBitmap&, std::string&);
+
+const struct {
+    const char* Key;
+    TSaver Saver;
+} kSavers[] = {
+    {".jpg", SaveJPG},
+    {".jpeg", SaveJPG},
+    {".png", SavePNG},
+    {".bmp", SaveBMP},
+};
+
+TSaver FindSaver(const std::string& fileName)
+{
+    const std::string key = ExtensionKey(fileName);
+    for (const auto& s : kSavers)
+        if (key == s.Key)
+            return s.Saver;
+    return nullptr;
+}
+
+} // namespace
+
+TWriteResult SaveImageAs(const std::string& fileName, const TQBitmap& image)
+{
+    if (TSaver saver = FindSaver(fileName)) {
+        TWriteResult r;
+        r.Ok = saver(fileName, image, r.Error);
+        return r;
+    }
+    return WriteImageFile(fileName, SaveKey(fileName), image);
+}
+
+bool CanSave(const std::string& fileName) { return FindSaver(fileName) || FindWriter(SaveKey(fileName)); }
+
+std::vector<std::string> SaveKeys()
+{
+    std::vector<std::string> keys;
+    for (const auto& s : kSavers)
+        keys.push_back(UpperCase(std::string(s.Key + 1)));
+    for (const TWriteRow& row : WriteTable())
+        keys.push_back(row.Key);
+    return keys;
+}
+
+} // namespace pelk

@@ -1,0 +1,28 @@
+// Saving a picture under a file name: JPEG, PNG, bitmap (and GIF) through
+// their own encoders, every other extension through the write dispatcher.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/bitmap.h"
+#include "formats/write_dispatcher.h"
+
+namespace pelk {
+
+bool SaveJPG(const std::string& fileName, const TQBitmap& image, std::string& error);
+bool SavePNG(const std::string& fileName, const TQBitmap& image, std::string& error);
+bool SaveBMP(const std::string& fileName, const TQBitmap& image, std::string& error);
+
+// The dispatcher key of a file name: "KOA.PRG" for x.koa.prg, else the
+// format word.
+std::string SaveKey(const std::string& fileName);
+
+TWriteResult SaveImageAs(const std::string& fileName, const TQBitmap& image);
+
+// Whether SaveImageAs has a writer for the file name's extension.
+bool CanSave(const std::string& fileName);
+// Every key that can be saved: the direct savers' and the dispatcher's.
+std::vector<std::string> SaveKeys();
+
+} // namespace pelk

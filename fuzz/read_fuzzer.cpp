@@ -1,0 +1,67 @@
+// Feeds arbitrary bytes to every reader of the extension table, to the
+// built-in codecs of the opening chain, and to the read dispatcher with its
+// fallbacks.
+#include <cstdint>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/bitmap.h"
+#include "core/file.h"
+#include "formats/codec_bmp.h"
+#include "formats/codec_gif.h"
+#include "formats/codec_jpeg.h"
+#include "formats/codec_png.h"
+#include "formats/codec_tiff.h"
+#include "formats/read_dispatcher.h"
+
+namespace {
+
+// One extension per reader: the readers themselves do not look at it.
+const std::vector<std::pair<std::string, pelk::TReader>>& Readers()
+{
+    static const auto readers = [] {
+        std::vector<std::pair<std::string, pelk::TReader>> list;
+        std::set<pelk::TReader> seen;
+        for (const pelk::TReadEntry& e : pelk::ReadTable())
+            if (seen.insert(e.Reader).second)
+                list.emplace_back("fuzz." + e.Extension, e.Reader);
+        return list;
+    }();
+    return readers;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    pelk::SetMaxPixels(int64_t(1) << 22); // big enough for every fixed canvas, small enough to stay fast
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::span<const uint8_t> bytes(data, size);
+    for (const auto& [name, reader] : Readers()) {
+        pelk::TQFile file(bytes);
+        pelk::TQBitmap image;
+        try {
+            reader(name, file, image);
+        } catch (const std::exception&) {
+            // the dispatcher turns these into result codes
+        }
+    }
+    pelk::TQBitmap image;
+    pelk::DecodeBMP(bytes, image);
+    pelk::DecodeGIFFirstFrame(bytes, image);
+    pelk::DecodeJPEG(bytes, image);
+    pelk::DecodePNG(bytes, image);
+    pelk::DecodeTIFF(bytes, image);
+    // The dispatcher with its fallbacks, under an extension chosen by the input.
+    const auto& table = pelk::ReadTable();
+    const std::string name = size ? "fuzz." + table[data[0] % table.size()].Extension : "fuzz";
+    pelk::TQFile file(bytes);
+    pelk::ReadImageStream(name, file, image);
+    return 0;
+}

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "core/decode.h"
+
+namespace pelk {
+namespace {
+
+TEST(Bits, FieldsAndWidths)
+{
+    EXPECT_EQ(Bits(0xB4, 2, 3), 5u);
+    EXPECT_EQ(Bits(0xFFFFFFFF, 0, 0), 0u);
+    EXPECT_EQ(Bits(0x12345678, 4, 16), 0x1234567u);
+    EXPECT_EQ(Bits(0x80, 39, 1), 1u); // only the low five bits of the shift count
+    EXPECT_EQ(SwapLong(0x11223344), 0x44332211u);
+}
+
+TEST(Strings, NumbersAndSearch)
+{
+    struct {
+        const char* in;
+        int32_t value;
+    } ints[] = {{"42", 42}, {"  -7", -7}, {"+3", 3}, {"12a", 0}, {"", 0}, {"99999999999", 0}};
+    for (const auto& c : ints)
+        EXPECT_EQ(StrToIntDef0(c.in), c.value) << c.in;
+    EXPECT_EQ(HexToInt("ff"), 255u);
+    EXPECT_EQ(HexToInt("0x1"), 0u);
+    int64_t p = 0;
+    EXPECT_TRUE(FindText("LUE", "KEY=VALUE", p));
+    EXPECT_EQ(p, 7);
+    EXPECT_EQ(FindTextFrom("E", "KEY=VALUE", 3), 9);
+    EXPECT_EQ(CopyTail("KEY=VALUE", 4), "=VALU");
+    EXPECT_EQ(TrimChars("\"a\"b\"", "\""), "a\"b");
+    EXPECT_EQ(Translate("abc", "ab", "bx"), "xxc"); // a later pair sees the earlier result
+    EXPECT_EQ(PadLeft("7", 3, "0"), "007");
+}
+
+TEST(ColourSpaces, KnownValues)
+{
+    EXPECT_EQ(YCbCrToColor(128, 128, 128), 0xFF808080u);
+    EXPECT_EQ(YCbCrToColor(255, 128, 255), RGBAToColor(255, 164, 255, 255));
+    int r, g, b;
+    CMYKToRGB(255, 255, 255, 255, r, g, b);
+    EXPECT_EQ((std::array{r, g, b}), (std::array{255, 255, 255}));
+    CMYKToRGB(12, 200, 99, 0, r, g, b);
+    EXPECT_EQ((std::array{r, g, b}), (std::array{0, 0, 0}));
+    LabToRGB(255, 128, 128, r, g, b);
+    EXPECT_EQ((std::array{r, g, b}), (std::array{255, 255, 255}));
+    LabToRGB(0, 128, 128, r, g, b);
+    EXPECT_EQ((std::array{r, g, b}), (std::array{0, 0, 0}));
+    EXPECT_EQ(Nearest(2.5), 2);
+    EXPECT_EQ(Nearest(3.5), 4);
+}
+
+} // namespace
+} // namespace pelk

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "core/file.h"
+#include "tests/test_support.h"
+
+namespace pelk {
+namespace {
+
+using test::B;
+
+TEST(TQFile, MemoryFileWritesAndReadsBothByteOrders)
+{
+    TQFile f(":memory", "rw");
+    EXPECT_EQ(f.Size(), 0);
+    EXPECT_TRUE(f.Eof());
+    f.WriteWordBE(0x1234);
+    ASSERT_EQ(f.Size(), 2);
+    EXPECT_EQ(f.Data()[0], 0x12);
+    EXPECT_EQ(f.Position(), 2);
+    f.Seek(0);
+    EXPECT_EQ(f.ReadWord(), 0x3412);
+}
+
+TEST(TQFile, NumbersAndVariableLength)
+{
+    const auto bytes = B("\x00\x00\x01\x00");
+    TQFile f{std::span(bytes)};
+    EXPECT_EQ(f.ReadLongBE(), 256);
+    f.Seek(0);
+    EXPECT_EQ(f.ReadLong(), 65536);
+
+    struct Case {
+        test::Bytes in;
+        uint32_t value;
+        int64_t consumed;
+    } cases[] = {
+        {B("\x81\x00"), 128, 2},
+        {B("\x05"), 5, 1},
+        {B("\xFF\xFF\xFF\xFF\xFF"), 0x0FFFFFFF, 4},
+    };
+    for (const Case& c : cases) {
+        TQFile v{std::span(c.in)};
+        EXPECT_EQ(v.ReadVarLen(), c.value);
+        EXPECT_EQ(v.Position(), c.consumed);
+    }
+}
+
+TEST(TQFile, ReadsPastTheEndGiveZeroAndShortStrings)
+{
+    const auto bytes = B("AB");
+    TQFile f{std::span(bytes)};
+    EXPECT_EQ(f.ReadString(4), "AB");
+    f.Seek(1);
+    EXPECT_EQ(f.ReadWord(), 'B'); // the missing high byte reads 0
+    EXPECT_EQ(f.ReadLong(), 0);
+    f.Seek(0);
+    EXPECT_EQ(f.ReadString(0), "AB"); // 0 means the whole size
+}
+
+TEST(TQFile, LinesAndTokens)
+{
+    const auto pam = B("P7\r\nWIDTH 3");
+    TQFile f{std::span(pam)};
+    EXPECT_EQ(f.ReadLine(), "P7");
+    EXPECT_EQ(f.ReadLine(), "");
+    EXPECT_EQ(f.ReadLine(), "WIDTH 3");
+    EXPECT_EQ(f.ReadLine(), "");
+
+    const auto tokens = B("10 20");
+    TQFile t{std::span(tokens)};
+    EXPECT_EQ(t.ReadToken(), "10");
+    EXPECT_EQ(t.ReadToken(), "20");
+
+    const auto until = B("640x480");
+    TQFile u{std::span(until)};
+    EXPECT_EQ(u.ReadUntil("x"), "640");
+    EXPECT_EQ(u.ReadLine(), "480");
+
+    // A line longer than MaxLen loses its first MaxLen pieces.
+    const auto longLine = B("abcdefg\nz");
+    TQFile l{std::span(longLine)};
+    EXPECT_EQ(l.ReadLine(3), "g");
+    EXPECT_EQ(l.ReadLine(3), "z");
+}
+
+TEST(TQFile, CopyFromAndReplicate)
+{
+    const auto bytes = B("xyz");
+    TQFile src{std::span(bytes)};
+    TQFile dst(":memory", "rw");
+    dst.CopyFrom(src, 0);
+    EXPECT_EQ(dst.Size(), 0);
+    EXPECT_EQ(src.Position(), 0);
+    dst.CopyFrom(src, 2);
+    EXPECT_EQ(dst.Size(), 2);
+    EXPECT_THROW(dst.CopyFrom(src, 2), EReadError); // only one byte left
+
+    src.Seek(0);
+    Replicate(dst, src, 2, 3);
+    EXPECT_EQ(dst.Size(), 8);
+    EXPECT_EQ(src.Position(), 2);
+    Replicate(dst, src, 1, 0); // consumes without writing
+    EXPECT_EQ(src.Position(), 3);
+    EXPECT_EQ(dst.Size(), 8);
+}
+
+TEST(TQFile, WritingToAViewCopiesAndGapsAreZero)
+{
+    const auto bytes = B("abc");
+    TQFile f{std::span(bytes)};
+    f.Seek(5);
+    f.WriteByte('!');
+    EXPECT_EQ(bytes[0], 'a'); // the viewed bytes are untouched
+    ASSERT_EQ(f.Size(), 6);
+    EXPECT_EQ(f.Data()[3], 0);
+    EXPECT_EQ(f.Data()[5], '!');
+}
+
+TEST(TQFile, ReadModeCopiesTheFileAndNeverWritesBack)
+{
+    test::TempDir dir;
+    const std::string path = dir.Write("a.bin", B("hello"));
+    {
+        TQFile f(path, "r");
+        EXPECT_EQ(f.Size(), 5);
+        f.Seek(0);
+        f.WriteString("HELLO");
+    }
+    EXPECT_EQ(test::ReadAll(path), B("hello"));
+    EXPECT_THROW(TQFile(dir.File("missing"), "r"), EFOpenError);
+    EXPECT_THROW(TQFile(dir.Path(), "r"), EFOpenError);
+}
+
+TEST(TQFile, WriteModeGoesToDisk)
+{
+    test::TempDir dir;
+    const std::string path = dir.File("out.bin");
+    {
+        TQFile f(path, "w");
+        f.WriteLongBE(0x01020304);
+        f.WriteString("ok");
+    }
+    EXPECT_EQ(test::ReadAll(path), B("\x01\x02\x03\x04ok"));
+}
+
+} // namespace
+} // namespace pelk

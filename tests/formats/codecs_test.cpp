@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <tiffio.h>
+
+#include "formats/codec_bmp.h"
+#include "formats/codec_gif.h"
+#include "formats/codec_jpeg.h"
+#include "formats/codec_png.h"
+#include "formats/codec_tiff.h"
+#include "tests/test_support.h"
+
+namespace pelk {
+namespace {
+
+using test::B;
+using test::Bytes;
+
+void Put16(Bytes& b, uint32_t v) { b.push_back(uint8_t(v)), b.push_back(uint8_t(v >> 8)); }
+void Put32(Bytes& b, uint32_t v) { Put16(b, v & 0xFFFF), Put16(b, v >> 16); }
+
+// A Windows bitmap: file header, an info header of the given size, then
+// extra (masks or palette) and the pixel bytes.
+Bytes Bmp(uint32_t headerSize, int32_t width, int32_t height, int bits, uint32_t compression, const Bytes& extra,
+          const Bytes& pixels, uint32_t colours = 0, std::array<uint32_t, 4> masks = {})
+{
+    Bytes b = B("BM");
+    const uint32_t offset = 14 + headerSize + uint32_t(extra.size());
+    Put32(b, offset + uint32_t(pixels.size()));
+    Put32(b, 0);
+    Put32(b, offset);
+    Put32(b, headerSize);
+    if (headerSize == 12) {
+        Put16(b, uint32_t(width)), Put16(b, uint32_t(height)), Put16(b, 1), Put16(b, uint32_t(bits));
+    } else {
+        Put32(b, uint32_t(width)), Put32(b, uint32_t(height)), Put16(b, 1), Put16(b, uint32_t(bits));
+        Put32(b, compression), Put32(b, uint32_t(pixels.size())), Put32(b, 2835), Put32(b, 2835);
+        Put32(b, colours), Put32(b, 0);
+        for (uint32_t i = 40; i < headerSize; i += 4)
+            Put32(b, i < 56 ? masks[(i - 40) / 4] : 0);
+    }
+    b.insert(b.end(), extra.begin(), extra.end());
+    b.insert(b.end(), pixels.begin(), pixels.end());
+    return b;
+}
+
+constexpr TColor Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF, White = 0xFFFFFFFF;
+const Bytes kPalette4 = B("\x00\x00\x00\x00\xFF\xFF\xFF\x00\x00\x00\xFF\x00\x00\xFF\x00\x00"); // black white red green
+
+struct BmpCase {
+    const char* name;
+    Bytes file;
+    int width, height;
+    std::vector<TColor> pixels; // top row first
+};
+
+TEST(WindowsBitmap, Variants)
+{
+    const BmpCase cases[] = {
+        {"1-bit bottom-up", Bmp(40, 3, 2, 1, 0, B("\x00\x00\xFF\x00\xFF\x00\x00\x00"), B("\xA0\x00\x00\x00\x40\x00\x00\x00")), 3, 2,
+         {Red, Blue, Red, Blue, Red, Blue}},
+        {"4-bit top-down", Bmp(40, 3, -1, 4, 0, kPalette4, B("\x12\x30\x00\x00")), 3, 1, {White, Red, Green}},
+        {"8-bit with two palette colours", Bmp(40, 2, 1, 8, 0, B("\x00\x00\xFF\x00\x00\xFF\x00\x00"), B("\x01\x00\x00\x00"), 2), 2,
+         1, {Green, Red}},
+        {"RLE8 runs, absolute run, end of line", Bmp(40, 4, 2, 8, 1, kPalette4,
+                                                     B("\x04\x02\x00\x00\x00\x03\x01\x03\x01\x00\x00\x01\x00\x01")),
+         4, 2, {White, Green, White, 0}},
+        {"RLE4 nibble runs", Bmp(40, 4, 1, 4, 2, kPalette4, B("\x04\x12\x00\x01")), 4, 1, {White, Red, White, Red}},
+        {"16-bit default 5-5-5", Bmp(40, 2, 1, 16, 0, {}, B("\x00\x7C\xE0\x03")), 2, 1, {Red, Green}},
+        {"16-bit 5-6-5 bit fields", Bmp(40, 2, 1, 16, 3, B("\x00\xF8\x00\x00\xE0\x07\x00\x00\x1F\x00\x00\x00"), B("\x00\xF8\x1F\x00")),
+         2, 1, {Red, Blue}},
+        {"24-bit rows padded", Bmp(40, 1, 2, 24, 0, {}, B("\xFF\x00\x00\x00\x00\x00\xFF\x00")), 1, 2, {Red, Blue}},
+        {"32-bit with the fourth byte zero is opaque", Bmp(40, 2, 1, 32, 0, {}, B("\xFF\x00\x00\x00\x00\xFF\x00\x00")), 2, 1,
+         {Blue, Green}},
+        {"V5 with an alpha mask", Bmp(124, 2, 1, 32, 3, {}, B("\xFF\x00\x00\x80\x00\x00\xFF\x00"), 0,
+                                      {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}),
+         2, 1, {0x800000FF, 0x00FF0000}},
+        {"OS/2 core header", Bmp(12, 2, 1, 8, 0, B("\x00\x00\xFF\x00\xFF\x00"), B("\x01\x00\x00\x00")), 2, 1, {Green, Red}},
+    };
+    for (const BmpCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TQBitmap image;
+        ASSERT_TRUE(DecodeBMP(c.file, image));
+        ASSERT_EQ(image.Width, c.width);
+        ASSERT_EQ(image.Height, c.height);
+        for (size_t i = 0; i < c.pixels.size(); ++i)
+            EXPECT_EQ(image.GetPixel(int(i % c.width), int(i / c.width)), c.pixels[i]) << std::hex << "pixel " << i;
+    }
+}
+
+TEST(WindowsBitmap, DamagedFilesAreRefusedOrCut)
+{
+    TQBitmap image;
+    EXPECT_FALSE(DecodeBMP(B("BM"), image));
+    EXPECT_FALSE(DecodeBMP(Bmp(40, 0, 1, 24, 0, {}, {}), image));
+    EXPECT_FALSE(DecodeBMP(Bmp(40, 1, 1, 7, 0, {}, B("\x00\x00\x00\x00")), image));
+    EXPECT_FALSE(DecodeBMP(Bmp(40, 1 << 20, 1 << 20, 24, 0, {}, {}), image)); // too many pixels
+    Bytes cut = Bmp(40, 2, 2, 24, 0, {}, B("\xFF\x00\x00\x00\x00\xFF\x00\x00"));
+    ASSERT_TRUE(DecodeBMP(cut, image)); // the stored bottom row only
+    EXPECT_EQ(image.GetPixel(0, 1), Blue);
+    EXPECT_EQ(image.GetPixel(0, 0), 0u);
+}
+
+TEST(WindowsBitmap, HeaderOfWrittenFilesAndRoundTrip)
+{
+    const TQBitmap ramp = test::Ramp(5, 3, true);
+    const auto header = BmpHeader(ramp);
+    Bytes file(header.begin(), header.end());
+    const auto* px = reinterpret_cast<const uint8_t*>(ramp.Data());
+    file.insert(file.end(), px, px + ramp.PixelCount() * 4);
+    EXPECT_EQ(file.size(), 122u + 60);
+    TQBitmap back;
+    ASSERT_TRUE(DecodeBMP(file, back));
+    EXPECT_EQ(std::memcmp(back.Data(), ramp.Data(), 60), 0);
+}
+
+TEST(Png, RoundTripKeepsAlphaAndBadDataFails)
+{
+    const TQBitmap ramp = test::Ramp(17, 9, true);
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePNG(ramp, 6, png));
+    TQBitmap back;
+    ASSERT_TRUE(DecodePNG(png, back));
+    ASSERT_EQ(back.PixelCount(), ramp.PixelCount());
+    EXPECT_EQ(std::memcmp(back.Data(), ramp.Data(), size_t(ramp.PixelCount()) * 4), 0);
+    png.resize(png.size() / 2);
+    EXPECT_FALSE(DecodePNG(png, back));
+    EXPECT_FALSE(DecodePNG(B("\x89PNG\r\n\x1a\n"), back));
+}
+
+TEST(Png, InterlacedPalettedAndSixteenBitFiles)
+{
+    if (!test::HaveProgram("pnmtopng"))
+        GTEST_SKIP() << "netpbm is not installed";
+    test::TempDir dir;
+    const TQBitmap ramp = test::Ramp(23, 11);
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePNG(ramp, 6, png));
+    test::WriteAll(dir.File("ramp.png"), png);
+    const std::string cd = "cd " + dir.Path() + " && pngtopam ramp.png > ramp.ppm && ";
+    ASSERT_TRUE(test::Run(cd + "pnmtopng -interlace ramp.ppm > interlaced.png && pamdepth 65535 ramp.ppm | pnmtopng > "
+                               "wide.png 2>/dev/null"));
+    for (const char* name : {"interlaced.png", "wide.png"}) {
+        SCOPED_TRACE(name);
+        TQBitmap back;
+        ASSERT_TRUE(DecodePNG(test::ReadAll(dir.File(name)), back));
+        ASSERT_EQ(back.PixelCount(), ramp.PixelCount());
+        EXPECT_EQ(std::memcmp(back.Data(), ramp.Data(), size_t(ramp.PixelCount()) * 4), 0);
+    }
+}
+
+TEST(Jpeg, EncodeDecodeStaysClose)
+{
+    TQBitmap ramp; // smooth in every channel, as photographs are
+    ramp.SetSize(64, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            ramp.SetRGBA(x, y, x * 4, y * 8, (x + y) * 2, 255);
+    for (bool progressive : {false, true}) {
+        std::vector<uint8_t> jpg;
+        ASSERT_TRUE(EncodeJPEG(ramp, 95, progressive, jpg));
+        TQBitmap back;
+        ASSERT_TRUE(DecodeJPEG(jpg, back));
+        ASSERT_EQ(back.Width, 64);
+        int worst = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const TColor a = ramp.GetPixel(x, y), b = back.GetPixel(x, y);
+                EXPECT_EQ(b >> 24, 255u);
+                for (int s = 0; s < 24; s += 8)
+                    worst = std::max(worst, std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)));
+            }
+        EXPECT_LT(worst, 40);
+    }
+    TQBitmap none;
+    EXPECT_FALSE(DecodeJPEG(B("\xFF\xD8\xFF\xE0garbage"), none));
+}
+
+TEST(Jpeg, CmykFilesAreConverted)
+{
+    if (!test::HaveProgram("convert"))
+        GTEST_SKIP() << "ImageMagick is not installed";
+    test::TempDir dir;
+    ASSERT_TRUE(test::Run("convert -size 8x8 xc:'rgb(255,0,0)' -colorspace CMYK " + dir.File("red.jpg")));
+    TQBitmap image;
+    ASSERT_TRUE(DecodeJPEG(test::ReadAll(dir.File("red.jpg")), image));
+    const TColor c = image.GetPixel(4, 4);
+    EXPECT_GT(RedOf(c), 230);
+    EXPECT_LT(GreenOf(c), 30);
+    EXPECT_LT(BlueOf(c), 30);
+}
+
+TEST(Tiff, StraightAlphaFromLibtiff)
+{
+    test::TempDir dir;
+    const std::string path = dir.File("a.tif");
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 2);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 1);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 4);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
+    uint8_t row[] = {200, 100, 50, 255, 200, 100, 50, 128};
+    TIFFWriteScanline(tif, row, 0, 0);
+    TIFFClose(tif);
+    TQBitmap image;
+    ASSERT_TRUE(DecodeTIFF(test::ReadAll(path), image));
+    EXPECT_EQ(image.GetPixel(0, 0), RGBAToColor(200, 100, 50, 255));
+    const TColor half = image.GetPixel(1, 0);
+    EXPECT_EQ(AlphaOf(half), 128);
+    EXPECT_NEAR(RedOf(half), 200, 1);
+    EXPECT_NEAR(GreenOf(half), 100, 1);
+    TQBitmap none;
+    EXPECT_FALSE(DecodeTIFF(B("II*\0garbage!"), none));
+}
+
+TEST(Gif, FirstFrameWithTransparency)
+{
+    // 2 x 1, palette red and blue, index 1 transparent; codes clear 0 1 end.
+    const Bytes gif = B("GIF89a\x02\x00\x01\x00\x80\x00\x00\xFF\x00\x00\x00\x00\xFF"
+                        "\x21\xF9\x04\x01\x00\x00\x01\x00"
+                        "\x2C\x00\x00\x00\x00\x02\x00\x01\x00\x00"
+                        "\x02\x02\x44\x0A\x00\x3B");
+    TQBitmap image;
+    ASSERT_TRUE(DecodeGIFFirstFrame(gif, image));
+    ASSERT_EQ(image.Width, 2);
+    EXPECT_EQ(image.GetPixel(0, 0), Red);
+    EXPECT_EQ(image.GetPixel(1, 0), 0u);
+    Bytes cut(gif.begin(), gif.begin() + 30);
+    EXPECT_FALSE(DecodeGIFFirstFrame(cut, image));
+}
+
+} // namespace
+} // namespace pelk

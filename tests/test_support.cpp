@@ -1,0 +1,112 @@
+#include "tests/test_support.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "formats/codec_png.h"
+#include "formats/read_dispatcher.h"
+
+namespace pelk::test {
+
+Bytes Concat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "pelk_test_XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        std::abort();
+    path_ = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string TempDir::Write(const std::string& name, const Bytes& bytes) const
+{
+    const std::string path = File(name);
+    WriteAll(path, bytes);
+    return path;
+}
+
+Bytes ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::string SamplesDir()
+{
+    const char* env = std::getenv("PELK_SAMPLES");
+    std::string dir = env && *env ? env : PELK_SAMPLES_DIR;
+    return std::filesystem::is_directory(dir) ? dir : std::string();
+}
+
+void ExpectSampleMatches(const std::string& sample, Match match, const std::string& reference)
+{
+    SCOPED_TRACE(sample);
+    const std::string dir = SamplesDir();
+    ASSERT_FALSE(dir.empty());
+    TQBitmap ours, theirs;
+    ASSERT_EQ(ReadImageFile(dir + "/" + sample, ours), 0);
+    const std::string ref = dir + "/" + (reference.empty() ? sample + ".ref.png" : reference);
+    if (ref.size() > 8 && ref.compare(ref.size() - 8, 8, ".ref.png") == 0)
+        ASSERT_TRUE(DecodePNG(ReadAll(ref), theirs));
+    else
+        ASSERT_EQ(ReadImageFile(ref, theirs), 0);
+    ASSERT_EQ(ours.Width, theirs.Width);
+    ASSERT_EQ(ours.Height, theirs.Height);
+    std::map<TColor, TColor> forward, backward;
+    int64_t bad = 0;
+    for (int y = 0; y < ours.Height; ++y)
+        for (int x = 0; x < ours.Width; ++x) {
+            const TColor a = ours.GetPixel(x, y), b = theirs.GetPixel(x, y);
+            bool ok = a == b;
+            if (match == Match::Structure)
+                ok = forward.emplace(a, b).first->second == b && backward.emplace(b, a).first->second == a;
+            if (match == Match::Near) {
+                ok = true;
+                for (int s = 0; s < 32; s += 8)
+                    ok = ok && std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) <= 8;
+            }
+            if (!ok && bad++ < 3)
+                ADD_FAILURE() << "pixel " << x << "," << y << std::hex << ": " << a << " vs " << b;
+        }
+    EXPECT_EQ(bad, 0);
+}
+
+bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+bool HaveProgram(const std::string& name) { return Run("command -v " + name + " >/dev/null 2>&1"); }
+
+TQBitmap Ramp(int width, int height, bool withAlpha)
+{
+    TQBitmap image;
+    image.SetSize(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.SetRGBA(x, y, x * 255 / std::max(width - 1, 1), y * 255 / std::max(height - 1, 1),
+                          (x * 7 + y * 13) & 0xFF, withAlpha ? (x + y) * 255 / std::max(width + height - 2, 1) : 255);
+    return image;
+}
+
+} // namespace pelk::test

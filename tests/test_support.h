@@ -1,0 +1,63 @@
+// Helpers shared by the library tests: scratch folders, byte fixtures and
+// the real sample files when the checkout has them beside it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/bitmap.h"
+
+namespace pelk::test {
+
+using Bytes = std::vector<uint8_t>;
+
+// Bytes of a string literal, embedded zeros included: B("P5\n1 1\n255\n\0").
+template <size_t N>
+Bytes B(const char (&s)[N])
+{
+    return Bytes(s, s + N - 1);
+}
+Bytes Concat(std::initializer_list<Bytes> parts);
+
+// A fresh folder under the system temp folder, removed with its content.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    std::string Write(const std::string& name, const Bytes& bytes) const;
+
+private:
+    std::string path_;
+};
+
+Bytes ReadAll(const std::string& path);
+void WriteAll(const std::string& path, const Bytes& bytes);
+
+// The folder of real sample files, or empty when it is not there.
+std::string SamplesDir();
+
+// How a decoded sample compares with its reference decoding.
+enum class Match {
+    Exact,     // every pixel
+    Structure, // same size, and pixels that share a colour in one share it in the other
+    Near,      // every channel within 8: a reference from another conversion of the picture
+};
+
+// Decodes a sample with the read dispatcher and its reference with the PNG
+// codec (or the read dispatcher, for a reference that is not a PNG) and
+// compares them; the reference defaults to the sample's ".ref.png".
+void ExpectSampleMatches(const std::string& sample, Match match, const std::string& reference = "");
+
+// Runs a shell command of the test's own making; true on exit status 0.
+bool Run(const std::string& command);
+bool HaveProgram(const std::string& name);
+
+// A picture of known, varied pixels for round trips.
+TQBitmap Ramp(int width, int height, bool withAlpha = false);
+
+} // namespace pelk::test
