@@ -34,6 +34,25 @@ struct GifCloser {
     }
 };
 
+int Write(GifFileType* gif, const GifByteType* bytes, int count)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+    out->insert(out->end(), bytes, bytes + count);
+    return count;
+}
+
+struct GifEncoderCloser {
+    void operator()(GifFileType* gif) const
+    {
+        int error = 0;
+        EGifCloseFile(gif, &error);
+    }
+};
+
+struct MapFreer {
+    void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
+};
+
 // The transparent index of a graphic control extension, or -1.
 int TransparentIndex(const GifByteType* ext)
 {
@@ -107,6 +126,40 @@ bool DecodeGIFFirstFrame(std::span<const uint8_t> bytes, TQBitmap& image)
             ++decoded;
         }
     return true;
+}
+
+bool EncodeGIF(const TIndexedPicture& picture, std::vector<uint8_t>& out)
+{
+    const size_t colours = picture.Palette.Colours.size();
+    if (picture.Width < 1 || picture.Height < 1 || picture.Width > 65535 || picture.Height > 65535 || colours < 1 ||
+        colours > 256 || picture.Indices.size() != size_t(picture.Width) * size_t(picture.Height))
+        return false;
+    int size = 2;
+    while (size_t(size) < colours)
+        size *= 2;
+    std::unique_ptr<ColorMapObject, MapFreer> map(GifMakeMapObject(size, nullptr));
+    if (!map)
+        return false;
+    for (int i = 0; i < size; ++i) {
+        const TColor c = size_t(i) < colours ? picture.Palette.Colours[size_t(i)] : 0;
+        map->Colors[i] = {GifByteType(RedOf(c)), GifByteType(GreenOf(c)), GifByteType(BlueOf(c))};
+    }
+    out.clear();
+    int error = 0;
+    GifFileType* opened = EGifOpen(&out, Write, &error);
+    if (!opened)
+        return false;
+    std::unique_ptr<GifFileType, GifEncoderCloser> gif(opened);
+    if (EGifPutScreenDesc(opened, picture.Width, picture.Height, 8, 0, map.get()) == GIF_ERROR ||
+        EGifPutImageDesc(opened, 0, 0, picture.Width, picture.Height, false, nullptr) == GIF_ERROR)
+        return false;
+    for (int y = 0; y < picture.Height; ++y) {
+        auto* row = const_cast<GifPixelType*>(picture.Indices.data() + size_t(y) * size_t(picture.Width));
+        if (EGifPutLine(opened, row, picture.Width) == GIF_ERROR)
+            return false;
+    }
+    gif.release();
+    return EGifCloseFile(opened, &error) == GIF_OK;
 }
 
 } // namespace pelk

@@ -2,9 +2,11 @@
 
 #include "core/atomic_file.h"
 #include "formats/codec_bmp.h"
+#include "formats/codec_gif.h"
 #include "formats/codec_jpeg.h"
 #include "formats/codec_png.h"
 #include "formats/extension.h"
+#include "operations/quantize.h"
 
 namespace pelk {
 
@@ -40,6 +42,12 @@ bool SaveBMP(const std::string& fileName, const TQBitmap& image, std::string& er
     return WriteFileAtomically(fileName, {TBytes(header), pixels}, error);
 }
 
+bool SaveGIF(const std::string& fileName, const TQBitmap& image, std::string& error)
+{
+    std::vector<uint8_t> bytes;
+    return WriteEncoded(fileName, EncodeGIF(QuantizePicture(image, 8, true), bytes), bytes, error);
+}
+
 std::string SaveKey(const std::string& fileName)
 {
     const std::string word = FormatWord(fileName);
@@ -57,9 +65,9 @@ const struct {
     TSaver Saver;
 } kSavers[] = {
     {".jpg", SaveJPG},
-    {".jpeg", SaveJPG},
     {".png", SavePNG},
     {".bmp", SaveBMP},
+    {".gif", SaveGIF},
 };
 
 TSaver FindSaver(const std::string& fileName)

@@ -1,5 +1,6 @@
-// Saving a picture under a file name: JPEG, PNG, bitmap (and GIF) through
-// their own encoders, every other extension through the write dispatcher.
+// Saving a picture under a file name: ".jpg", ".png", ".bmp" and ".gif"
+// through their own encoders, every other extension through the write
+// dispatcher.
 #pragma once
 
 #include <string>
@@ -13,6 +14,8 @@ namespace pelk {
 bool SaveJPG(const std::string& fileName, const TQBitmap& image, std::string& error);
 bool SavePNG(const std::string& fileName, const TQBitmap& image, std::string& error);
 bool SaveBMP(const std::string& fileName, const TQBitmap& image, std::string& error);
+// 256 colours: the 20 static ones and an octree palette, Floyd-Steinberg.
+bool SaveGIF(const std::string& fileName, const TQBitmap& image, std::string& error);
 
 // The dispatcher key of a file name: "KOA.PRG" for x.koa.prg, else the
 // format word.

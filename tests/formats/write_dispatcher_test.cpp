@@ -9,6 +9,7 @@
 #include "formats/save_as.h"
 #include "operations/dither.h"
 #include "operations/highcolor.h"
+#include "operations/quantize.h"
 #include "operations/resample.h"
 #include "tests/operations/pictures.h"
 #include "tests/test_support.h"
@@ -56,8 +57,9 @@ TEST(WriteDispatcher, CanvasSizes)
         const TQBitmap work = PrepareWorkImage(Row(c.canvas, c64 ? TReduction::C64 : TReduction::None), source);
         EXPECT_EQ(work.Width, c.width);
         EXPECT_EQ(work.Height, c.height);
-        if (c.width == c.w && c.height == c.h)
+        if (c.width == c.w && c.height == c.h) {
             EXPECT_EQ(Pixels(work), Pixels(source));
+        }
     }
 }
 
@@ -108,6 +110,8 @@ TEST(SaveAs, KeysAndRouting)
     EXPECT_EQ(SaveKey("pic.prg"), "PRG");
     EXPECT_EQ(SaveKey("pic.Pgm"), "PGM");
     EXPECT_TRUE(CanSave("a.JPG"));
+    EXPECT_TRUE(CanSave("a.gif"));
+    EXPECT_FALSE(CanSave("a.jpeg")); // only the four keys reach the savers
     EXPECT_TRUE(CanSave("a.pbm"));
     EXPECT_FALSE(CanSave("a.xyz"));
     EXPECT_FALSE(CanSave("a.koa.prg"));
@@ -173,6 +177,25 @@ TEST(SaveAs, WrittenFilesOpenAgain)
                 }
             }
     }
+}
+
+TEST(SaveAs, GifHoldsTheDitheredPicture)
+{
+    test::TempDir dir;
+    const TQBitmap ramp = test::Ramp(61, 47, true);
+    ASSERT_TRUE(SaveImageAs(dir.File("a.GIF"), ramp).Ok);
+    const TOpenResult back = OpenImageFile(dir.File("a.GIF"));
+    ASSERT_TRUE(back.Ok) << back.Message;
+    TQBitmap dithered = ramp;
+    QuantizeColors(dithered, 8, true);
+    EXPECT_EQ(Pixels(back.Image), Pixels(dithered));
+    const TIndexedPicture q = QuantizePicture(ramp, 8, true);
+    for (TColor c : Pixels(back.Image))
+        EXPECT_NE(std::find(q.Palette.Colours.begin(), q.Palette.Colours.end(), c), q.Palette.Colours.end());
+    TQBitmap empty;
+    empty.SetSize(0, 0);
+    EXPECT_FALSE(SaveImageAs(dir.File("empty.gif"), empty).Ok);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("empty.gif")));
 }
 
 } // namespace
