@@ -1,5 +1,7 @@
 #include "operations/diffusion.h"
 
+#include <bit>
+
 namespace pelk {
 
 namespace {
@@ -20,10 +22,14 @@ const TShare kShiauFan4Shares[] = {{1, 0, 4}, {-2, 1, 1}, {-1, 1, 1}, {0, 1, 2}}
 const TShare kShiauFan5Shares[] = {{1, 0, 8}, {-3, 1, 1}, {-2, 1, 1}, {-1, 1, 2}, {0, 1, 4}};
 
 // error x weight / divisor rounded down. Added to a channel and clamped this
-// equals adding the real quotient and truncating the clamped sum.
-int Share(int error, int weight, int divisor)
+// equals adding the real quotient and truncating the clamped sum. Most
+// divisors are powers of two, where an arithmetic shift rounds down.
+inline int Share(int error, int weight, int divisor)
 {
-    const int p = error * weight, q = p / divisor;
+    const int p = error * weight;
+    if ((divisor & (divisor - 1)) == 0)
+        return p >> std::countr_zero(unsigned(divisor));
+    const int q = p / divisor;
     return (p % divisor != 0 && p < 0) ? q - 1 : q;
 }
 

@@ -1,0 +1,11 @@
+// The 2900 x 2900 photo-like picture the operation benchmarks share: smooth
+// gradients with some noise, so that dithering and quantization have work.
+#pragma once
+
+#include "core/bitmap.h"
+
+namespace pelk::bench {
+
+const TQBitmap& Picture();
+
+} // namespace pelk::bench
