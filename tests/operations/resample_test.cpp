@@ -76,6 +76,40 @@ TEST(Resample, TransparentColoursDoNotBleed)
     }
 }
 
+// Mitchell-Netravali weighs neighbours 0.25, 0.75, 1.25 and 1.75 away by
+// 0.782, 0.256, -0.023 and -0.015 when doubling: a bright pixel of 200 on
+// 100 spreads into 178, 126, 98 and 99.
+TEST(Resample, MitchellDoublesByItsWeights)
+{
+    std::vector<TColor> row(8, test::Grey(100));
+    row[4] = test::Grey(200);
+    std::vector<int> want(16, 100);
+    const int spread[] = {99, 98, 126, 178, 178, 126, 98, 99};
+    std::copy(std::begin(spread), std::end(spread), want.begin() + 5);
+    EXPECT_EQ(test::Reds(Resampled(Picture(8, 1, row), 16, 1, TResampleKernel::Mitchell)), want);
+
+    // The same down the columns of a picture large enough for threads, the
+    // bright row lying where two threads' blocks meet.
+    TQBitmap tall = Flat(512, 2000, test::Grey(100));
+    for (int x = 0; x < 512; ++x)
+        tall.SetPixel(x, 1000, test::Grey(200));
+    const TQBitmap out = Resampled(tall, 512, 4000, TResampleKernel::Mitchell);
+    for (int y = 0; y < 4000; ++y) {
+        const int expected = y >= 1997 && y <= 2004 ? spread[y - 1997] : 100;
+        for (int x = 0; x < 512; ++x)
+            ASSERT_EQ(out.GetPixel(x, y), test::Grey(expected)) << x << "," << y;
+    }
+}
+
+TEST(Resample, LargeFlatPicturesStayFlat)
+{
+    const TColor colour = RGBAToColor(3, 250, 128, 255);
+    for (TResampleKernel k : {TResampleKernel::Lanczos, TResampleKernel::Box}) {
+        const TQBitmap out = Resampled(Flat(1000, 700, colour), 1999, 1301, k);
+        EXPECT_EQ(Pixels(out), std::vector<TColor>(size_t(1999) * 1301, colour));
+    }
+}
+
 TEST(Resample, KernelNames)
 {
     EXPECT_EQ(KernelByName("Nearest Neighbor"), TResampleKernel::Box);
