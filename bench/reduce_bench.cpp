@@ -13,7 +13,10 @@ namespace {
 
 using pelk::TQBitmap;
 
-void FloydSteinbergBW(benchmark::State& state)
+// An in-place operation on a fresh copy of the picture each time; the copy
+// is not timed.
+template <void (*Operation)(TQBitmap&)>
+void InPlace(benchmark::State& state)
 {
     const TQBitmap& source = pelk::bench::Picture();
     TQBitmap image;
@@ -21,23 +24,12 @@ void FloydSteinbergBW(benchmark::State& state)
         state.PauseTiming();
         image = source;
         state.ResumeTiming();
-        pelk::BinaryFloydSteinberg(image);
+        Operation(image);
         benchmark::DoNotOptimize(image.Data());
     }
 }
 
-void Quantize256(benchmark::State& state)
-{
-    const TQBitmap& source = pelk::bench::Picture();
-    TQBitmap image;
-    for (auto _ : state) {
-        state.PauseTiming();
-        image = source;
-        state.ResumeTiming();
-        pelk::QuantizeColors(image, 8, true);
-        benchmark::DoNotOptimize(image.Data());
-    }
-}
+void Quantize256(TQBitmap& image) { pelk::QuantizeColors(image, 8, true); }
 
 void Stretch(benchmark::State& state, int side, pelk::TResampleKernel kernel)
 {
@@ -49,8 +41,8 @@ void Stretch(benchmark::State& state, int side, pelk::TResampleKernel kernel)
     }
 }
 
-BENCHMARK(FloydSteinbergBW)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Quantize256)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(InPlace<pelk::BinaryFloydSteinberg>)->Name("FloydSteinbergBW")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(InPlace<Quantize256>)->Name("Quantize256")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Stretch, Lanczos725, 725, pelk::TResampleKernel::Lanczos)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Stretch, Mitchell5800, 5800, pelk::TResampleKernel::Mitchell)
     ->Unit(benchmark::kMillisecond)

@@ -6,9 +6,7 @@
 namespace pelk {
 namespace {
 
-using test::Flat;
-using test::Grey;
-using test::Reds;
+using namespace test;
 
 // Each kernel's weights written out around the pixel X at column 3 of a 7 x 3
 // window (rows y, y + 1, y + 2), and its range as the least x, the least

@@ -11,11 +11,7 @@
 namespace pelk {
 namespace {
 
-using test::Flat;
-using test::Grey;
-using test::Picture;
-using test::Pixels;
-using test::Reds;
+using namespace test;
 
 constexpr TColor W = 0xFFFFFFFF, K = 0xFF000000;
 

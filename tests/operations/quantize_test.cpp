@@ -10,10 +10,7 @@
 namespace pelk {
 namespace {
 
-using test::Flat;
-using test::Grey;
-using test::Picture;
-using test::Pixels;
+using namespace test;
 
 constexpr TColor Black = 0xFF000000, White = 0xFFFFFFFF, Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF;
 

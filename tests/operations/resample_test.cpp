@@ -7,9 +7,7 @@
 namespace pelk {
 namespace {
 
-using test::Flat;
-using test::Picture;
-using test::Pixels;
+using namespace test;
 
 constexpr TResampleKernel kAll[] = {TResampleKernel::Box,      TResampleKernel::Mitchell, TResampleKernel::Cubic,
                                     TResampleKernel::Hermite,  TResampleKernel::Spline,   TResampleKernel::Blackman,
