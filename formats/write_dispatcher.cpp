@@ -68,9 +68,14 @@ void Reduce(TReduction reduction, TQBitmap& image)
 // keeps a row.
 int RoundedSide(double v) { return std::max(1, int(std::nearbyint(v))); }
 
-// The canvas a row asks for, on a source of the given size.
+// The canvas a row asks for, on a source of the given size. The rules that
+// derive it from the source give an empty source an empty canvas.
 void CanvasSize(const TCanvas& canvas, int w, int h, int& width, int& height)
 {
+    if (canvas.Rule != TCanvasRule::Fixed && (w == 0 || h == 0)) {
+        width = height = 0;
+        return;
+    }
     switch (canvas.Rule) {
     case TCanvasRule::AsIs:
         width = w, height = h;
@@ -114,7 +119,7 @@ const TWriteRow* FindWriter(const std::string& key)
 TQBitmap PrepareWorkImage(const TWriteRow& row, const TQBitmap& source)
 {
     TQBitmap work;
-    if (row.Reduction == TReduction::C64 || source.PixelCount() == 0) {
+    if (row.Reduction == TReduction::C64) {
         work = source;
     } else {
         int width = 0, height = 0;

@@ -100,6 +100,10 @@ private:
         int level = 7;
         while (level > 0 && reducible_[level] < 0)
             --level;
+        if (level == 0 && max_ > 1) {
+            MergeClosestOctants();
+            return;
+        }
         const int n = reducible_[level];
         TNode& node = nodes_[size_t(n)];
         reducible_[level] = node.Next;
@@ -117,6 +121,52 @@ private:
         lastLeaf_ = -1;
     }
 
+    // Reducing the root would leave one colour for the whole picture. Instead
+    // the two top-level leaves of closest mean colour become one, and both
+    // octants lead to it from then on.
+    void MergeClosestOctants()
+    {
+        TNode& root = nodes_[size_t(root_)];
+        auto mean = [&](int n, int k) {
+            const TNode& c = nodes_[size_t(n)];
+            const uint64_t sum = k == 0 ? c.Red : (k == 1 ? c.Green : c.Blue);
+            return c.Pixels ? int64_t(sum / c.Pixels) : 0;
+        };
+        int64_t best = -1;
+        int keep = -1, drop = -1;
+        for (int i = 0; i < 8; ++i)
+            for (int j = i + 1; j < 8; ++j) {
+                const int a = root.Child[i], b = root.Child[j];
+                if (a < 0 || b < 0 || a == b || IsAlias(i) || IsAlias(j))
+                    continue;
+                int64_t d = 0;
+                for (int k = 0; k < 3; ++k)
+                    d += (mean(a, k) - mean(b, k)) * (mean(a, k) - mean(b, k));
+                if (best < 0 || d < best)
+                    best = d, keep = a, drop = b;
+            }
+        TNode& into = nodes_[size_t(keep)];
+        const TNode& from = nodes_[size_t(drop)];
+        into.Red += from.Red, into.Green += from.Green, into.Blue += from.Blue, into.Pixels += from.Pixels;
+        for (int& child : root.Child)
+            if (child == drop)
+                child = keep;
+        nodes_[size_t(drop)].Next = free_;
+        free_ = drop;
+        --leaves_;
+        lastLeaf_ = -1;
+    }
+
+    // Whether the root's child i is a later link to a leaf an earlier one has.
+    bool IsAlias(int i) const
+    {
+        const TNode& root = nodes_[size_t(root_)];
+        for (int k = 0; k < i; ++k)
+            if (root.Child[k] == root.Child[i])
+                return true;
+        return false;
+    }
+
     void Collect(int n, std::vector<TColor>& palette) const
     {
         const TNode& node = nodes_[size_t(n)];
@@ -126,9 +176,9 @@ private:
                                 : 0xFF000000u);
             return;
         }
-        for (int child : node.Child)
-            if (child >= 0)
-                Collect(child, palette);
+        for (int i = 0; i < 8; ++i)
+            if (node.Child[i] >= 0 && !(n == root_ && IsAlias(i)))
+                Collect(node.Child[i], palette);
     }
 
     int max_, root_ = -1, leaves_ = 0, free_ = -1;

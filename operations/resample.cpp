@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -244,9 +245,14 @@ void Resample(const TQBitmap& source, TQBitmap& target, int width, int height, T
         ResampleRows(source, out, tx, ty, 0, height);
     } else {
         std::vector<std::thread> pool;
-        for (int t = 0; t < threads; ++t)
-            pool.emplace_back(ResampleRows, std::cref(source), std::ref(out), std::cref(tx), std::cref(ty),
-                              int(int64_t(height) * t / threads), int(int64_t(height) * (t + 1) / threads));
+        for (int t = 0; t < threads; ++t) {
+            const int y0 = int(int64_t(height) * t / threads), y1 = int(int64_t(height) * (t + 1) / threads);
+            try {
+                pool.emplace_back(ResampleRows, std::cref(source), std::ref(out), std::cref(tx), std::cref(ty), y0, y1);
+            } catch (const std::system_error&) { // no thread to be had: this one does the block
+                ResampleRows(source, out, tx, ty, y0, y1);
+            }
+        }
         for (std::thread& th : pool)
             th.join();
     }

@@ -63,6 +63,17 @@ TEST(WriteDispatcher, CanvasSizes)
     }
 }
 
+TEST(WriteDispatcher, EmptySources)
+{
+    TQBitmap empty;
+    empty.SetSize(0, 0);
+    for (TCanvas canvas : {TCanvas {}, kHtmlCanvas, kTextCanvas})
+        EXPECT_EQ(PrepareWorkImage(Row(canvas, TReduction::BlackWhite), empty).PixelCount(), 0);
+    // A fixed-size format still gets its canvas, transparent black.
+    const TQBitmap fixed = PrepareWorkImage(Row(FixedCanvas(6, 4), TReduction::Grey16), empty);
+    EXPECT_EQ(Pixels(fixed), std::vector<TColor>(24, 0));
+}
+
 TEST(WriteDispatcher, OnePixelFillsAFixedCanvas)
 {
     const TColor colour = RGBAToColor(10, 200, 33, 77);

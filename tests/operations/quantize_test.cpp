@@ -31,6 +31,10 @@ TEST(Octree, Palettes)
         {"the newest node is reduced first", Picture(4, 1, {Black, 0xFF000001, White, 0xFFFFFFFE}), 3,
          {Black, 0xFF000001, 0xFFFFFFFE}},
         {"one colour", Flat(3, 3, 0x80123456), 2, {0xFF123456}},
+        // Five octants for four colours: rather than one colour for all, the
+        // closest pair (black and blue, lowest first among equals) merges.
+        {"fewer colours than octants", Picture(5, 1, {White, Red, Green, Blue, Black}), 4,
+         {0xFF00007F, Green, Red, White}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,6 +58,24 @@ TEST(Quantize, FewColoursComeBackOpaque)
             for (TColor& c : want)
                 c |= 0xFF000000u;
             EXPECT_EQ(Pixels(image), want);
+        }
+}
+
+TEST(Quantize, ManyColoursFitThePalette)
+{
+    const TQBitmap ramp = Ramp(64, 48);
+    for (int bits : {2, 4, 6, 7, 8})
+        for (bool dither : {false, true}) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, dither " << dither);
+            const TIndexedPicture q = QuantizePicture(ramp, bits, dither);
+            ASSERT_LE(q.Palette.Colours.size(), size_t(1) << bits);
+            std::set<TColor> used;
+            for (uint8_t i : q.Indices) {
+                ASSERT_LT(i, q.Palette.Colours.size());
+                ASSERT_TRUE(q.Palette.Taken[i]);
+                used.insert(q.Palette.Colours[i]);
+            }
+            EXPECT_GT(used.size(), (size_t(1) << bits) / 4);
         }
 }
 
