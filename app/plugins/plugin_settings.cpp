@@ -39,9 +39,11 @@ QString PluginSetting(const QSettings& settings, const char* key)
 
 void SetPluginSetting(QSettings& settings, const char* key, const QString& value) { settings.setValue(Path(key), value); }
 
-TToolStep ViewerToolStep(const QSettings& settings)
+TToolStep ViewerToolStep(const QSettings& settings, const QString& toolsFolder)
 {
     TToolOptions options;
+    if (!toolsFolder.isEmpty())
+        options.ToolsFolder = toolsFolder.toStdString();
     const int seconds = PluginSetting(settings, kToolTimeLimitKey).toInt();
     if (seconds > 0)
         options.TimeLimit = std::chrono::seconds(seconds);

@@ -21,9 +21,9 @@ inline constexpr char kPluginsAskKey[] = "PluginsAsk";       // the plugin offer
 QString PluginSetting(const QSettings& settings, const char* key);
 void SetPluginSetting(QSettings& settings, const char* key, const QString& value);
 
-// The opening chain's tool step for the viewer: the tools folder beside the
-// program, the time limit of the settings, and the window's events handled
-// while a tool runs.
-TToolStep ViewerToolStep(const QSettings& settings);
+// The opening chain's tool step for the viewer: the tools folder (beside the
+// program unless given), the time limit of the settings, and the window's
+// events handled while a tool runs.
+TToolStep ViewerToolStep(const QSettings& settings, const QString& toolsFolder = {});
 
 } // namespace pelk

@@ -21,19 +21,6 @@ namespace fs = std::filesystem;
 using test::B;
 using test::Bytes;
 
-void ExpectSamePixels(const TQBitmap& ours, const TQBitmap& theirs)
-{
-    ASSERT_EQ(ours.Width, theirs.Width);
-    ASSERT_EQ(ours.Height, theirs.Height);
-    int64_t differing = 0;
-    for (int y = 0; y < ours.Height; ++y)
-        for (int x = 0; x < ours.Width; ++x)
-            if (ours.GetPixel(x, y) != theirs.GetPixel(x, y) && differing++ < 3)
-                ADD_FAILURE() << "at " << x << "," << y << std::hex << ": " << ours.GetPixel(x, y) << " vs "
-                              << theirs.GetPixel(x, y);
-    EXPECT_EQ(differing, 0);
-}
-
 Bytes PngOf(const TQBitmap& image)
 {
     std::vector<uint8_t> png;
@@ -186,11 +173,11 @@ TEST(ExternalTools, RealToolsReadTheirFormatsWithTheRightPixels)
         }
         TQBitmap image;
         ASSERT_EQ(c.loader(dir.File(c.file), image, options), kReadOk);
-        ExpectSamePixels(image, expected);
+        test::ExpectSamePixels(image, expected);
         // The opening chain reaches the same tool when nothing built in reads the file.
         const TOpenResult opened = OpenImageFile(dir.File(c.file), MakeToolStep(options));
         ASSERT_TRUE(opened.Ok) << opened.Message;
-        ExpectSamePixels(opened.Image, expected);
+        test::ExpectSamePixels(opened.Image, expected);
     }
 }
 
@@ -245,7 +232,7 @@ TEST(ExternalTools, ToolStepTriesTheLoadersInTheirOrder)
         std::replace(calls.begin(), calls.end(), '\n', ' ');
         EXPECT_EQ(calls, std::string(c.log) + " ");
         if (c.image)
-            ExpectSamePixels(image, *c.image);
+            test::ExpectSamePixels(image, *c.image);
     }
 }
 

@@ -3,6 +3,7 @@
 // the offer, and the addresses of the maker's endpoints.
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QDirIterator>
 #include <QLabel>
 #include <QMessageBox>
@@ -132,6 +133,7 @@ private slots:
     void failedDownloadsLeaveNoPackage();
     void dialogListsThePluginsAndShowsTheOutcome();
     void offerIsMadeOnce();
+    void toolStepKeepsEventsFlowingWithinItsLimit();
 };
 
 void TPluginsTest::endpointAddresses()
@@ -356,6 +358,29 @@ void TPluginsTest::offerIsMadeOnce()
     timer->start(0);
     QTest::qWait(200);
     QCOMPARE(answerer.texts.size(), 2);
+}
+
+void TPluginsTest::toolStepKeepsEventsFlowingWithinItsLimit()
+{
+    TPlace place{QString(), QString()};
+    SetPluginSetting(place.settings, kToolTimeLimitKey, QStringLiteral("1"));
+    QDir().mkpath(place.tools);
+    const QString dwebp = place.tools + QStringLiteral("/dwebp");
+    QFile script(dwebp);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexec sleep 1000\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    const QString picture = place.dir.filePath(QStringLiteral("slow.webp"));
+    QFile(picture).open(QIODevice::WriteOnly);
+
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(50);
+    TQBitmap image;
+    QCOMPARE(ViewerToolStep(place.settings, place.tools)(picture.toStdString(), image), 2);
+    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
 }
 
 } // namespace pelk
