@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/extension.h"
+#include "formats/external_tools.h"
 #include "formats/open_chain.h"
 #include "formats/read_dispatcher.h"
 #include "formats/save_as.h"
@@ -32,7 +33,8 @@ int Usage()
 
 bool Open(const char* input, pelk::TOpenResult& result)
 {
-    result = pelk::OpenImageFile(input);
+    // The outside converters from the tools folder beside pelk or the search path.
+    result = pelk::OpenImageFile(input, pelk::MakeToolStep());
     if (!result.Ok)
         std::fprintf(stderr, "%s\n", result.Message.c_str());
     return result.Ok;

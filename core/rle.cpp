@@ -1,6 +1,7 @@
 #include "core/rle.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace pelk {
 
@@ -48,24 +49,33 @@ private:
     int64_t limit_;
 };
 
+// Escape-coded runs: the escape byte, then a count and a value (in the
+// format's order), stand for the value repeated; other bytes for themselves.
+void UnpackEscaped(Sink& s, int64_t count, uint8_t escape, bool valueFirst, bool zeroCountEnds)
+{
+    for (int64_t n = 0; !s.Done(n, count);) {
+        const uint8_t c = s.Code();
+        if (c != escape) {
+            s.Put(c);
+            n += 1;
+            continue;
+        }
+        uint8_t len = s.Code(), v = s.Code();
+        if (valueFirst)
+            std::swap(len, v);
+        if (len == 0 && zeroCountEnds)
+            return;
+        s.Put(v, len);
+        n += 2;
+    }
+}
+
 } // namespace
 
 void UnpackRleC2(TQFile& src, TQFile& dst, int64_t count, int64_t limit)
 {
     Sink s(src, dst, limit);
-    for (int64_t n = 0; !s.Done(n, count);) {
-        const uint8_t c = s.Code();
-        if (c == 0xC2) {
-            const uint8_t len = s.Code(), v = s.Code();
-            if (len == 0)
-                return;
-            s.Put(v, len);
-            n += 2;
-        } else {
-            s.Put(c);
-            n += 1;
-        }
-    }
+    UnpackEscaped(s, count, 0xC2, false, true);
 }
 
 void UnpackRleEsc(TQFile& src, TQFile& dst, int64_t count, uint8_t escape, int64_t limit)
@@ -73,33 +83,13 @@ void UnpackRleEsc(TQFile& src, TQFile& dst, int64_t count, uint8_t escape, int64
     dst.WriteByte(0x20); // room for the format's two-byte load address
     dst.WriteByte(0x20);
     Sink s(src, dst, limit);
-    for (int64_t n = 0; !s.Done(n, count);) {
-        const uint8_t c = s.Code();
-        if (c == escape) {
-            const uint8_t len = s.Code(), v = s.Code();
-            s.Put(v, len);
-            n += 2;
-        } else {
-            s.Put(c);
-            n += 1;
-        }
-    }
+    UnpackEscaped(s, count, escape, false, false);
 }
 
 void UnpackRleFE(TQFile& src, TQFile& dst, int64_t count, int64_t limit)
 {
     Sink s(src, dst, limit);
-    for (int64_t n = 0; !s.Done(n, count);) {
-        const uint8_t c = s.Code();
-        if (c == 0xFE) {
-            const uint8_t v = s.Code(), len = s.Code();
-            s.Put(v, len);
-            n += 2;
-        } else {
-            s.Put(c);
-            n += 1;
-        }
-    }
+    UnpackEscaped(s, count, 0xFE, true, false);
 }
 
 void UnpackRleC0(TQFile& src, TQFile& dst, int64_t count, int64_t limit)

@@ -173,26 +173,30 @@ void RgbToArgb(const uint8_t* p, TColor* out, int64_t n)
         out[i] = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
 }
 
-// Raw grey or colour samples, one or two bytes each. Writes every pixel.
-void ReadRawSamples(Scanner& s, TQBitmap& image, const Scale& scale, int channels)
+// Raw tuples of depth samples, one or two bytes each, as colour (samples
+// 0..2) or grey (sample 0), with alpha from sample alphaAt when it is not
+// negative. Writes every pixel: a short file ends in opaque black.
+void ReadRawTuples(Scanner& s, TQBitmap& image, const Scale& scale, int64_t depth, bool colour, int64_t alphaAt)
 {
     const int bytes = scale.Wide() ? 2 : 1;
-    const int64_t pixelBytes = int64_t(bytes) * channels;
+    const int64_t pixelBytes = bytes * depth;
     const int64_t total = image.PixelCount();
     const int64_t whole = std::min(total, std::max<int64_t>(s.Size() - s.pos, 0) / pixelBytes);
     const uint8_t* p = s.At(s.pos);
     TColor* out = image.Data();
     const bool identity = bytes == 1 && scale(255) == 255 && scale(1) == 1;
-    if (identity && channels == 3) {
+    if (identity && alphaAt < 0 && depth == 3 && colour) {
         RgbToArgb(p, out, whole);
-    } else if (identity) {
+    } else if (identity && alphaAt < 0 && depth == 1) {
         for (int64_t i = 0; i < whole; ++i)
             out[i] = 0xFF000000u | uint32_t(p[i]) * 0x010101u;
     } else {
-        auto sample = [&](int c) { return bytes == 1 ? p[c] : uint32_t(p[2 * c] << 8 | p[2 * c + 1]); };
-        for (int64_t i = 0; i < whole; ++i, p += pixelBytes)
-            out[i] = channels == 1 ? Grey(scale(sample(0)))
-                                   : RGBAToColor(scale(sample(0)), scale(sample(1)), scale(sample(2)), 255);
+        auto sample = [&](int64_t c) { return scale(bytes == 1 ? p[c] : uint32_t(p[2 * c] << 8 | p[2 * c + 1])); };
+        for (int64_t i = 0; i < whole; ++i, p += pixelBytes) {
+            const TColor a = alphaAt < 0 ? 255 : sample(alphaAt);
+            out[i] = a << 24 | (colour ? TColor(sample(0)) << 16 | TColor(sample(1)) << 8 | sample(2)
+                                       : sample(0) * 0x010101u);
+        }
     }
     std::fill(out + whole, out + total, kBlack);
 }
@@ -237,7 +241,7 @@ int ReadPNM(const std::string&, TQFile& file, TQBitmap& image)
         break;
     default:
         s.EndRawHeader(int64_t(width) * height * channels * (scale.Wide() ? 2 : 1));
-        ReadRawSamples(s, image, scale, channels);
+        ReadRawTuples(s, image, scale, channels, channels == 3, -1);
         break;
     }
     return kReadOk;
@@ -329,22 +333,9 @@ int ReadPAM(const std::string&, TQFile& file, TQBitmap& image)
     // The tuple type names the channels; without a known type the depth does.
     const bool colour = depth >= 3 && (knownType ? t.rfind("RGB", 0) == 0 : true);
     const bool alpha = knownType ? alphaType && depth >= (colour ? 4u : 2u) : depth == 2 || depth >= 4;
-    const uint32_t alphaChannel = colour ? 3 : 1;
 
-    image.SetSize(h.width, h.height);
-    const Scale scale(h.maxval);
-    const int bytes = scale.Wide() ? 2 : 1;
-    const int64_t pixelBytes = int64_t(bytes) * depth;
-    const int64_t total = image.PixelCount();
-    const int64_t whole = std::min(total, std::max<int64_t>(s.Size() - s.pos, 0) / pixelBytes);
-    const uint8_t* p = s.At(s.pos);
-    TColor* out = image.Data();
-    auto sample = [&](uint32_t c) { return scale(bytes == 1 ? p[c] : uint32_t(p[2 * c] << 8 | p[2 * c + 1])); };
-    for (int64_t i = 0; i < whole; ++i, p += pixelBytes) {
-        const int a = alpha ? sample(alphaChannel) : 255;
-        out[i] = colour ? RGBAToColor(sample(0), sample(1), sample(2), a) : (uint32_t(a) << 24 | sample(0) * 0x010101u);
-    }
-    std::fill(out + whole, out + total, kBlack);
+    image.SetSizeUncleared(h.width, h.height);
+    ReadRawTuples(s, image, Scale(h.maxval), depth, colour, alpha ? (colour ? 3 : 1) : -1);
     return kReadOk;
 }
 

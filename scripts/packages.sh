@@ -11,6 +11,11 @@ TEST_PACKAGES=(
   clang libclang-rt-14-dev
   netpbm imagemagick
 )
+# The outside converters the loaders run, and Qt for the plugin download.
+TOOLS_PACKAGES=(
+  imagemagick dcraw webp poppler-utils ffmpeg
+  qt6-base-dev
+)
 BENCH_PACKAGES=(
   hyperfine libvips-tools
 )

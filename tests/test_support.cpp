@@ -94,6 +94,19 @@ void ExpectSampleMatches(const std::string& sample, Match match, const std::stri
     EXPECT_EQ(bad, 0);
 }
 
+void ExpectSamePixels(const TQBitmap& ours, const TQBitmap& theirs)
+{
+    ASSERT_EQ(ours.Width, theirs.Width);
+    ASSERT_EQ(ours.Height, theirs.Height);
+    int64_t differing = 0;
+    for (int y = 0; y < ours.Height; ++y)
+        for (int x = 0; x < ours.Width; ++x)
+            if (ours.GetPixel(x, y) != theirs.GetPixel(x, y) && differing++ < 3)
+                ADD_FAILURE() << "at " << x << "," << y << std::hex << ": " << ours.GetPixel(x, y) << " vs "
+                              << theirs.GetPixel(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
 bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 bool HaveProgram(const std::string& name) { return Run("command -v " + name + " >/dev/null 2>&1"); }

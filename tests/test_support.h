@@ -53,6 +53,9 @@ enum class Match {
 // compares them; the reference defaults to the sample's ".ref.png".
 void ExpectSampleMatches(const std::string& sample, Match match, const std::string& reference = "");
 
+// Same size and every pixel equal; the first few differences are reported.
+void ExpectSamePixels(const TQBitmap& ours, const TQBitmap& theirs);
+
 // Runs a shell command of the test's own making; true on exit status 0.
 bool Run(const std::string& command);
 bool HaveProgram(const std::string& name);

@@ -19,19 +19,6 @@ struct ToolCase {
     const char* reference; // netpbm's decoding of it to an 8-bit PNG on stdout
 };
 
-void ExpectSamePixels(const TQBitmap& a, const TQBitmap& b)
-{
-    ASSERT_EQ(a.Width, b.Width);
-    ASSERT_EQ(a.Height, b.Height);
-    int64_t differing = 0;
-    for (int y = 0; y < a.Height; ++y)
-        for (int x = 0; x < a.Width; ++x)
-            if (a.GetPixel(x, y) != b.GetPixel(x, y) && differing++ < 3)
-                ADD_FAILURE() << "at " << x << "," << y << std::hex << ": " << a.GetPixel(x, y) << " vs "
-                              << b.GetPixel(x, y);
-    EXPECT_EQ(differing, 0);
-}
-
 TEST(NetpbmTools, FilesWrittenByNetpbmReadAsNetpbmDecodesThem)
 {
     if (!test::HaveProgram("pamtopng") || !test::HaveProgram("pamdepth"))
@@ -74,7 +61,7 @@ TEST(NetpbmTools, FilesWrittenByNetpbmReadAsNetpbmDecodesThem)
         ASSERT_EQ(ReadImageFile(file, ours), kReadOk);
         const test::Bytes png = test::ReadAll(dir.File("reference.png"));
         ASSERT_TRUE(DecodePNG(png, theirs));
-        ExpectSamePixels(ours, theirs);
+        test::ExpectSamePixels(ours, theirs);
     }
 }
 

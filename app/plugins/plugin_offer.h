@@ -1,0 +1,46 @@
+// The one-time offer to install the plugin package, ten seconds after the
+// main window was made, and the "Download plugins" dialog it leads to. The
+// main window owns one, calls start() when it is created, and ShowDialog()
+// from its "Download Plugins" menu entry.
+#pragma once
+
+#include <QObject>
+#include <QSettings>
+#include <QTimer>
+
+class QWidget;
+
+namespace pelk {
+
+class TPluginsPop;
+
+inline constexpr int kPluginOfferDelayMs = 10000;
+inline constexpr char kPluginOfferQuestion[] = "Do you want to install free plugins and have more features?";
+
+class TPluginOffer : public QObject {
+    Q_OBJECT
+public:
+    // window is the dialogs' parent; the tools folder is the one beside the
+    // program unless given.
+    TPluginOffer(QSettings& settings, QWidget* window, const QString& toolsFolder = {});
+
+    // Arms the one-shot offer timer.
+    void start();
+    // The dialog, modal over the window; autoStart begins the installation.
+    void ShowDialog(bool autoStart);
+
+signals:
+    // The package has been unpacked: menus that depend on a tool can refresh.
+    void pluginsInstalled();
+
+private:
+    void Offer();
+
+    QSettings& settings_;
+    QWidget* window_;
+    QString toolsFolder_;
+    QTimer timer_;
+    TPluginsPop* dialog_ = nullptr; // made on first use, owned by the window
+};
+
+} // namespace pelk
