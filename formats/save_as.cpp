@@ -65,6 +65,7 @@ const struct {
     TSaver Saver;
 } kSavers[] = {
     {".jpg", SaveJPG},
+    {".jpeg", SaveJPG}, // what users type as often as .jpg
     {".png", SavePNG},
     {".bmp", SaveBMP},
     {".gif", SaveGIF},

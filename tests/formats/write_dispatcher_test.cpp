@@ -122,7 +122,7 @@ TEST(SaveAs, KeysAndRouting)
     EXPECT_EQ(SaveKey("pic.Pgm"), "PGM");
     EXPECT_TRUE(CanSave("a.JPG"));
     EXPECT_TRUE(CanSave("a.gif"));
-    EXPECT_FALSE(CanSave("a.jpeg")); // only the four keys reach the savers
+    EXPECT_TRUE(CanSave("a.jpeg"));
     EXPECT_TRUE(CanSave("a.pbm"));
     EXPECT_FALSE(CanSave("a.xyz"));
     EXPECT_FALSE(CanSave("a.koa.prg"));
