@@ -17,17 +17,34 @@ struct TReadRow {
     TReader Reader;
 };
 
-// How the dispatcher prepares the work image before a writer packs it.
+// How the dispatcher reduces the work image before a writer packs it.
 enum class TReduction {
     None,
     Grey,
-    BlackWhite, // Floyd-Steinberg inside, plain threshold on the one-pixel frame
+    BlackWhite,      // Floyd-Steinberg inside, plain threshold on the one-pixel frame
+    BlackWhitePlain, // threshold 128 everywhere, no diffusion
+    Grey4,           // 0, 64, 128, 192 with Floyd-Steinberg
+    Grey16,          // 0, 16, ..., 240 with Floyd-Steinberg
+    Colour565,       // 5-6-5 bits with Floyd-Steinberg
+    Colour233,       // 2-3-3 bits with Floyd-Steinberg
+    // The C64 multicolour writers size and reduce the picture themselves: the
+    // dispatcher hands them the source unchanged, whatever the row's canvas.
+    C64,
 };
 
-// The work image's size: the source's own (0 x 0) or a fixed canvas.
+// The work image's size. AsIs keeps the source's own; Fixed resamples onto
+// Width x Height; Html and Text derive the size from the source (width at
+// most 512, resp. 160 columns with the height squeezed for text cells).
+enum class TCanvasRule { AsIs, Fixed, Html, Text };
+
 struct TCanvas {
+    TCanvasRule Rule = TCanvasRule::AsIs;
     int Width = 0, Height = 0;
 };
+
+constexpr TCanvas FixedCanvas(int width, int height) { return {TCanvasRule::Fixed, width, height}; }
+constexpr TCanvas kHtmlCanvas {TCanvasRule::Html};
+constexpr TCanvas kTextCanvas {TCanvasRule::Text};
 
 using TWriter = void (*)(TQBitmap& work, TQFile& out);
 

@@ -1,9 +1,14 @@
 #include "formats/write_dispatcher.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/atomic_file.h"
 #include "core/file.h"
 #include "formats/netpbm.h"
 #include "operations/dither.h"
+#include "operations/highcolor.h"
+#include "operations/resample.h"
 
 namespace pelk {
 
@@ -15,33 +20,72 @@ const TFamily kFamilies[] = {
     NetpbmWriters,
 };
 
-// Black and white as the writers rely on it: diffusion inside, and the
-// one-pixel frame the diffusion leaves grey classified by threshold.
-void ReduceBlackWhite(TQBitmap& image)
+// Classifies the one-pixel frame by the plain threshold 128.
+void ThresholdFrame(TQBitmap& image)
 {
-    BinaryFloydSteinberg(image);
     const int w = image.Width, h = image.Height;
-    auto threshold = [&](int x, int y) {
-        TColor& c = image.Row(y)[x];
-        c = (c & 0xFF000000u) | (((c >> 16) & 0xFF) >= 128 ? 0xFFFFFFu : 0);
-    };
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
-                threshold(x, y);
+    for (int y = 0; y < h; ++y) {
+        TColor* row = image.Row(y);
+        const int step = (y == 0 || y == h - 1) ? 1 : std::max(w - 1, 1);
+        for (int x = 0; x < w; x += step)
+            row[x] = (row[x] & 0xFF000000u) | (RedOf(row[x]) >= 128 ? 0xFFFFFFu : 0);
+    }
 }
 
 void Reduce(TReduction reduction, TQBitmap& image)
 {
     switch (reduction) {
     case TReduction::None:
+    case TReduction::C64:
         break;
     case TReduction::Grey:
         GrayAverage(image);
         break;
-    case TReduction::BlackWhite:
-        ReduceBlackWhite(image);
+    case TReduction::BlackWhite: // diffusion inside; the frame it leaves grey by threshold
+        BinaryFloydSteinberg(image);
+        ThresholdFrame(image);
         break;
+    case TReduction::BlackWhitePlain:
+        BinaryThreshold(image);
+        ThresholdFrame(image);
+        break;
+    case TReduction::Grey4:
+        GrayLevelsFloyd(image, 4);
+        break;
+    case TReduction::Grey16:
+        GrayLevelsFloyd(image, 16);
+        break;
+    case TReduction::Colour565:
+        HighColorFloyd(image, 565);
+        break;
+    case TReduction::Colour233:
+        HighColorFloyd(image, 233);
+        break;
+    }
+}
+
+// Nearest integer, halves to even, and never below 1 so that a thin picture
+// keeps a row.
+int RoundedSide(double v) { return std::max(1, int(std::nearbyint(v))); }
+
+// The canvas a row asks for, on a source of the given size.
+void CanvasSize(const TCanvas& canvas, int w, int h, int& width, int& height)
+{
+    switch (canvas.Rule) {
+    case TCanvasRule::AsIs:
+        width = w, height = h;
+        return;
+    case TCanvasRule::Fixed:
+        width = canvas.Width, height = canvas.Height;
+        return;
+    case TCanvasRule::Html:
+        width = std::min(w, 512);
+        height = RoundedSide(width / (double(w) / h));
+        return;
+    case TCanvasRule::Text:
+        width = 160;
+        height = RoundedSide(h * 0.37 / (w / 160.0));
+        return;
     }
 }
 
@@ -69,7 +113,14 @@ const TWriteRow* FindWriter(const std::string& key)
 
 TQBitmap PrepareWorkImage(const TWriteRow& row, const TQBitmap& source)
 {
-    TQBitmap work = source;
+    TQBitmap work;
+    if (row.Reduction == TReduction::C64 || source.PixelCount() == 0) {
+        work = source;
+    } else {
+        int width = 0, height = 0;
+        CanvasSize(row.Canvas, source.Width, source.Height, width, height);
+        ResampleToCanvas(source, work, width, height);
+    }
     Reduce(row.Reduction, work);
     return work;
 }

@@ -1,7 +1,9 @@
 // Error-diffusion kernels as tables of shares. A kernel adds error x weight
-// / divisor to the red channel of each listed neighbour, clamping and
-// truncating after every share, and does nothing outside its range.
+// / divisor to one channel of each listed neighbour, clamping and truncating
+// after every share, and does nothing outside its range.
 #pragma once
+
+#include <span>
 
 #include "core/bitmap.h"
 
@@ -13,14 +15,19 @@ struct TShare {
 
 struct TKernel {
     int Divisor;
-    const TShare* Shares;
-    int Count;
+    std::span<const TShare> Shares;
     // Range condition: Left <= x <= W - 1 - Right and y <= H - 1 - Below.
     int Left, Right, Below;
 };
 
-extern const TKernel kFloydSteinberg;
+extern const TKernel kFloydSteinberg, kJarvis, kFan, kBurkes, kStucki, kAtkinson, kSierra2, kSierra2_4A,
+    kSierra3, kShiauFan4, kShiauFan5;
 
+// The kernel's shares of error into the channel at bit `shift` (16 red, 8
+// green, 0 blue) of the neighbours of (x, y), which must all exist.
+void SpreadError(TQBitmap& image, const TKernel& kernel, int x, int y, int error, int shift);
+
+// SpreadError into red, only where the kernel's range condition holds.
 void DiffuseRed(TQBitmap& image, const TKernel& kernel, int x, int y, int error);
 
 } // namespace pelk

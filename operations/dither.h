@@ -1,4 +1,7 @@
-// Grey conversion and the two-level error-diffusion reductions.
+// Grey conversion and the reductions to two and to a few grey levels: a
+// threshold, three threshold patterns, and error diffusion with the kernels
+// of diffusion.h. All work in place on the red channel once the picture is
+// grey, and keep alpha.
 #pragma once
 
 #include "core/bitmap.h"
@@ -6,6 +9,29 @@
 namespace pelk {
 
 void GrayAverage(TQBitmap& image);
+
+void BinaryThreshold(TQBitmap& image);
+void BinaryBayer(TQBitmap& image);
+void BinaryHalftone(TQBitmap& image);
+void BinaryRandom(TQBitmap& image);
+
 void BinaryFloydSteinberg(TQBitmap& image);
+void BinaryBurkes(TQBitmap& image);
+void BinaryFan(TQBitmap& image);
+void BinaryJarvis(TQBitmap& image);
+void BinaryStucki(TQBitmap& image);
+void BinaryAtkinson(TQBitmap& image);
+void BinarySierra2(TQBitmap& image);
+void BinarySierra2_4A(TQBitmap& image);
+void BinarySierra3(TQBitmap& image);
+void BinaryShiauFan4(TQBitmap& image);
+void BinaryShiauFan5(TQBitmap& image);
+
+// Multiples of 256 div levels, counted from 0; above 128 levels (and below
+// 1) the picture is only turned grey.
+void GrayLevels(TQBitmap& image, int levels);
+void GrayLevelsFloyd(TQBitmap& image, int levels);
+void GrayLevelsJarvis(TQBitmap& image, int levels);
+void GrayLevelsStucki(TQBitmap& image, int levels);
 
 } // namespace pelk

@@ -3,14 +3,104 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include <set>
+
 #include "formats/open_chain.h"
 #include "formats/save_as.h"
+#include "operations/dither.h"
+#include "operations/highcolor.h"
+#include "operations/resample.h"
+#include "tests/operations/pictures.h"
 #include "tests/test_support.h"
 
 namespace pelk {
 namespace {
 
 using test::B;
+using test::Flat;
+using test::Pixels;
+
+TWriteRow Row(TCanvas canvas, TReduction reduction) { return {"X", nullptr, canvas, reduction, nullptr}; }
+
+TEST(WriteDispatcher, KeysAreDistinct)
+{
+    std::set<std::string> keys;
+    for (const TWriteRow& row : WriteTable())
+        EXPECT_TRUE(keys.insert(row.Key).second) << row.Key;
+}
+
+TEST(WriteDispatcher, CanvasSizes)
+{
+    const struct {
+        const char* name;
+        TCanvas canvas;
+        int w, h;         // source
+        int width, height; // work image
+    } cases[] = {
+        {"as is", {}, 37, 11, 37, 11},
+        {"fixed", FixedCanvas(320, 200), 37, 11, 320, 200},
+        {"fixed from 1x1", FixedCanvas(8, 8), 1, 1, 8, 8},
+        {"html narrow keeps the size", kHtmlCanvas, 300, 200, 300, 200},
+        {"html wide caps at 512", kHtmlCanvas, 1000, 500, 512, 256},
+        {"html rounds the height", kHtmlCanvas, 700, 300, 512, 219},
+        {"html keeps one row", kHtmlCanvas, 3000, 2, 512, 1},
+        {"text", kTextCanvas, 320, 200, 160, 37},
+        {"text rounds", kTextCanvas, 480, 100, 160, 12},
+        {"text keeps one row", kTextCanvas, 1000, 1, 160, 1},
+        {"c64 gets the source whatever the canvas", FixedCanvas(160, 200), 37, 11, 37, 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TQBitmap source = test::Ramp(c.w, c.h);
+        const bool c64 = std::string(c.name).find("c64") == 0;
+        const TQBitmap work = PrepareWorkImage(Row(c.canvas, c64 ? TReduction::C64 : TReduction::None), source);
+        EXPECT_EQ(work.Width, c.width);
+        EXPECT_EQ(work.Height, c.height);
+        if (c.width == c.w && c.height == c.h)
+            EXPECT_EQ(Pixels(work), Pixels(source));
+    }
+}
+
+TEST(WriteDispatcher, OnePixelFillsAFixedCanvas)
+{
+    const TColor colour = RGBAToColor(10, 200, 33, 77);
+    const TQBitmap work = PrepareWorkImage(Row(FixedCanvas(320, 200), TReduction::None), Flat(1, 1, colour));
+    ASSERT_EQ(work.PixelCount(), 320 * 200);
+    EXPECT_EQ(Pixels(work), std::vector<TColor>(320 * 200, colour));
+    const TQBitmap grey = PrepareWorkImage(Row(FixedCanvas(8, 4), TReduction::Grey), Flat(1, 1, colour));
+    EXPECT_EQ(Pixels(grey), std::vector<TColor>(32, test::Grey(81, 77)));
+}
+
+TEST(WriteDispatcher, ReductionsAreTheOperations)
+{
+    const TQBitmap source = test::Ramp(23, 17, true);
+    auto reduced = [&](TReduction r) { return Pixels(PrepareWorkImage(Row({}, r), source)); };
+    auto expect = [&](void (*operation)(TQBitmap&, int), int value) {
+        TQBitmap image = source;
+        operation(image, value);
+        return Pixels(image);
+    };
+    EXPECT_EQ(reduced(TReduction::Grey4), expect(GrayLevelsFloyd, 4));
+    EXPECT_EQ(reduced(TReduction::Grey16), expect(GrayLevelsFloyd, 16));
+    EXPECT_EQ(reduced(TReduction::Colour565), expect(HighColorFloyd, 565));
+    EXPECT_EQ(reduced(TReduction::Colour233), expect(HighColorFloyd, 233));
+    EXPECT_EQ(reduced(TReduction::C64), Pixels(source));
+
+    // Black and white: the diffused interior, and the frame by threshold.
+    TQBitmap diffused = source, grey = source;
+    BinaryFloydSteinberg(diffused);
+    GrayAverage(grey);
+    const std::vector<TColor> bw = reduced(TReduction::BlackWhite), plain = reduced(TReduction::BlackWhitePlain);
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 23; ++x) {
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            const TColor got = bw[size_t(y * 23 + x)], alpha = source.GetPixel(x, y) & 0xFF000000u;
+            const bool frame = x == 0 || y == 0 || x == 22 || y == 16;
+            const TColor inside = diffused.GetPixel(x, y);
+            EXPECT_EQ(got, frame ? alpha | (RedOf(inside) >= 128 ? 0xFFFFFFu : 0) : inside);
+            EXPECT_EQ(plain[size_t(y * 23 + x)], alpha | (RedOf(grey.GetPixel(x, y)) >= 128 ? 0xFFFFFFu : 0));
+        }
+}
 
 TEST(SaveAs, KeysAndRouting)
 {
