@@ -32,6 +32,12 @@ void DecodeC64Hires(const C64HiresScreen& screen, TQBitmap& image);
 void DecodeC64Multicolour(const C64MulticolourScreen& frame1, const C64MulticolourScreen& frame2, bool interlaced,
                           TQBitmap& image);
 
+// The multicolour writers' bitmap: source resampled to 160 x 200 into
+// work, reduced to four grey levels with diffusion, and its 8000 bytes,
+// darkest level pair 11, appended to out. A work image that is already the
+// reduced picture may be passed as both source and work.
+void WriteC64MulticolourBitmap(const TQBitmap& source, TQBitmap& work, TQFile& out);
+
 std::span<const TReadRow> C64Readers();
 std::span<const TWriteRow> C64Writers();
 

@@ -153,6 +153,35 @@ TEST(Atari8, CharacterModeAndShapes)
     });
 }
 
+TEST(Atari8, WrittenFilesReadBack)
+{
+    auto same = test::SameOpaque;
+    test::CheckRoundTrips(
+        {
+            {"GR9", 7680, 320, 192, 4, same}, {"LUM", 4766, 160, 119, 2, same}, {"SKP", 7680, 320, 192, 2, same},
+            {"DRG", 6400, 320, 160, 1, same}, {"CUT", 1188, 96, 99, 1, same},   {"GP", 7690, 320, 192, 1, same},
+            {"KFX", 420, 56, 60, 1, same},    {"MAX", 6154, 256, 192, 1, same}, {"P41", 6155, 256, 192, 1, same},
+            {"MBG", 16384, 512, 256, 1, same}, {"PSA", 574, 88, 52, 1, same},   {"PSB", 272, 48, 45, 1, same},
+        },
+        {test::Ramp(200, 150), test::Flat(40, 30, 100)});
+}
+
+TEST(Atari8, GR9WriterSteps)
+{
+    // A horizontal grey ramp shows 16 steps, each written pixel four wide.
+    TQBitmap ramp;
+    ramp.SetSize(80, 192);
+    for (int y = 0; y < 192; ++y)
+        for (int x = 0; x < 80; ++x)
+            ramp.SetPixel(x, y, Grey(x / 5 * 16 + 8));
+    test::TempDir dir;
+    ASSERT_TRUE(SaveImageAs(dir.File("r.gr9"), ramp).Ok);
+    TQBitmap back;
+    ASSERT_EQ(ReadImageFile(dir.File("r.gr9"), back), kReadOk);
+    for (int x = 0; x < 320; x += 4)
+        EXPECT_EQ(RedOf(back.GetPixel(x, 0)) / 16, x / 20) << x;
+}
+
 TEST(Atari8, RealFilesFromOtherPrograms)
 {
     const std::string dir = test::SamplesDir();

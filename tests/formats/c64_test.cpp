@@ -193,6 +193,82 @@ TEST(C64, OtherPictures)
     });
 }
 
+// The four-colour scheme of the multicolour writers, darkest level first.
+TColor SchemeColour(TColor reduced)
+{
+    static const int kScheme[4] = {4, 14, 3, 1};
+    return C64Palette[size_t(kScheme[RedOf(reduced) / 64])];
+}
+TColor GephardColour(TColor reduced) { return IsWhite(reduced) ? Grey(0xCC) : kBlack; }
+
+TEST(C64, WrittenFilesReadBack)
+{
+    using test::RoundTrip;
+    auto same = test::SameOpaque;
+    const auto scheme = SchemeColour;
+    test::CheckRoundTrips(
+        {
+            {"MON", 8002, 320, 200, 1, same},     {"FGS", 8002, 320, 200, 1, same},
+            {"GCD", 8002, 320, 200, 1, same},     {"GIH", 8002, 320, 200, 1, same},
+            {"HBM", 8002, 320, 200, 1, same},     {"HIR", 8002, 320, 200, 1, same},
+            {"ISH", 9194, 320, 200, 1, same},     {"DD", 9218, 320, 200, 1, same},
+            {"HED", 9218, 320, 200, 1, same},     {"IPH", 9002, 320, 200, 1, same},
+            {"KOA", 10003, 320, 200, 2, scheme},  {"GIG", 10003, 320, 200, 2, scheme},
+            {"IPT", 10003, 320, 200, 2, scheme},  {"RPM", 10003, 320, 200, 2, scheme},
+            {"A64", 10242, 320, 200, 2, scheme},  {"CDU", 10277, 320, 200, 2, scheme},
+            {"CHE", 20482, 320, 200, 2, scheme},  {"CWG", 10007, 320, 200, 2, scheme},
+            {"DOL", 10242, 320, 200, 2, scheme},  {"DRZ", 10051, 320, 200, 2, scheme},
+            {"FPT", 10004, 320, 200, 2, scheme},  {"ISM", 10218, 320, 200, 2, scheme},
+            {"MIL", 10022, 320, 200, 2, scheme},  {"OCP", 10018, 320, 200, 2, scheme},
+            {"P64", 10050, 320, 200, 2, scheme},  {"PI", 10242, 320, 200, 2, scheme},
+            {"PMG", 9308, 320, 200, 2, scheme},   {"RP", 10242, 320, 200, 2, scheme},
+            {"SAR", 10219, 320, 200, 2, scheme},  {"PG", 32001, 640, 400, 1, same},
+            {"GHG", 8003, 320, 200, 1, GephardColour},
+        },
+        {test::Ramp(200, 150), test::Flat(40, 30, 100), test::Flat(8, 8, 160)});
+    // VBM keeps the picture's own size, rows of whole bytes.
+    test::CheckRoundTrips({{"VBM", 8 + 26 * 150, 0, 0, 1, same}}, {test::Ramp(201, 150)});
+}
+
+TEST(C64, KoalaWriterLevels)
+{
+    // A grey ramp: pairs 11, 10, 01, 00 from dark to bright.
+    TQBitmap ramp;
+    ramp.SetSize(160, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 160; ++x)
+            ramp.SetPixel(x, y, Grey(x * 8 / 5));
+    TQBitmap work;
+    TQFile out(":memory", "w");
+    WriteC64MulticolourBitmap(ramp, work, out);
+    ASSERT_EQ(out.Size(), 8000);
+    EXPECT_EQ(out.Data()[0], 0xFF);            // darkest cell
+    EXPECT_EQ(out.Data()[CellOffset(319, 199, 40)], 0x00); // brightest cell
+    EXPECT_EQ(out.Data()[CellOffset(2 * 48, 0, 40)] >> 6, 2); // grey 76
+    EXPECT_EQ(out.Data()[CellOffset(2 * 88, 0, 40)] >> 6, 1); // grey 140
+}
+
+TEST(C64, PagefoxWriterNeverEmitsItsEscape)
+{
+    // Every eighth column white: each byte would be 0xFE; bytes of 155
+    // (1001 1011) come from a picture of that pattern.
+    TQBitmap page;
+    page.SetSize(640, 400);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 640; ++x)
+            page.SetPixel(x, y, (0x9B >> (7 - x % 8)) & 1 ? kBlack : kWhite);
+    const TWriteRow* row = FindWriter("PG");
+    ASSERT_NE(row, nullptr);
+    TQBitmap work = PrepareWorkImage(*row, page);
+    TQFile out(":memory", "w");
+    row->Writer(work, out);
+    ASSERT_EQ(out.Size(), 32001);
+    for (int64_t i = 1; i < out.Size(); ++i)
+        ASSERT_NE(out.Data()[i], 155) << i;
+    EXPECT_EQ(out.Data()[1], 154);
+    EXPECT_EQ(work.GetPixel(7, 0), kWhite);
+}
+
 TEST(C64, RealFilesFromOtherPrograms)
 {
     const std::string dir = test::SamplesDir();

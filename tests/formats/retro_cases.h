@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/read_dispatcher.h"
+#include "formats/save_as.h"
 #include "formats/result_codes.h"
 #include "tests/test_support.h"
 
@@ -60,6 +61,61 @@ inline void CheckCases(std::initializer_list<RetroCase> cases)
         for (const Probe& p : c.Probes)
             EXPECT_EQ(image.GetPixel(p.X, p.Y), p.Colour) << std::hex << "at " << std::dec << p.X << "," << p.Y;
     }
+}
+
+// A writer key and what reading its file back shows: Size bytes, a picture
+// of Width x Height (0 x 0: the source's size) whose pixel (x, y) is
+// Shown(reduced pixel (x / Factor, y)).
+struct RoundTrip {
+    const char* Key;
+    int64_t Size;
+    int Width, Height, Factor;
+    TColor (*Shown)(TColor reduced);
+};
+
+inline TColor SameOpaque(TColor c) { return c | 0xFF000000u; }
+
+// Saves each source under every key, checks the file's size and bytes
+// against the row's writer on its work image, and reads the file back.
+inline void CheckRoundTrips(std::initializer_list<RoundTrip> trips, std::initializer_list<TQBitmap> sources)
+{
+    TempDir dir;
+    for (const TQBitmap& source : sources)
+        for (const RoundTrip& t : trips) {
+            SCOPED_TRACE(t.Key);
+            const TWriteRow* row = FindWriter(t.Key);
+            ASSERT_NE(row, nullptr);
+            TQBitmap work = PrepareWorkImage(*row, source);
+            TQFile out(":memory", "w");
+            row->Writer(work, out);
+            const std::string path = dir.File(std::string("x.") + t.Key);
+            ASSERT_TRUE(SaveImageAs(path, source).Ok);
+            const Bytes written = ReadAll(path);
+            ASSERT_EQ(int64_t(written.size()), t.Size);
+            ASSERT_EQ(written, Bytes(out.Data(), out.Data() + out.Size()));
+            TQBitmap back;
+            ASSERT_EQ(ReadImageFile(path, back), kReadOk);
+            ASSERT_EQ(back.Width, t.Width ? t.Width : source.Width);
+            ASSERT_EQ(back.Height, t.Height ? t.Height : source.Height);
+            int64_t bad = 0;
+            for (int y = 0; y < back.Height; ++y)
+                for (int x = 0; x < back.Width; ++x) {
+                    const TColor want = t.Shown(work.GetPixel(x / t.Factor, y));
+                    if (back.GetPixel(x, y) != want && bad++ < 3)
+                        ADD_FAILURE() << "pixel " << x << "," << y << std::hex << ": " << back.GetPixel(x, y)
+                                      << " vs " << want;
+                }
+            EXPECT_EQ(bad, 0);
+        }
+}
+
+// A flat picture of one grey.
+inline TQBitmap Flat(int width, int height, int grey)
+{
+    TQBitmap image;
+    image.SetSize(width, height);
+    image.Fill(RGBAToColor(grey, grey, grey, 255));
+    return image;
 }
 
 } // namespace pelk::test
