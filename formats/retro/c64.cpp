@@ -14,34 +14,30 @@
 
 namespace pelk {
 
+// Both decoders go cell by cell: a cell's colours are fixed by its screen
+// and colour bytes, its eight bitmap bytes are its eight lines.
 void DecodeC64Hires(const C64HiresScreen& s, TQBitmap& image)
 {
     image.SetSizeUncleared(320, 200);
-    for (int y = 0; y < 200; ++y) {
-        TColor* row = image.Row(y);
-        for (int x = 0; x < 320; ++x) {
-            const uint8_t cell = s.Screen[size_t(y / 8 * 40 + x / 8)];
-            const int nibble = Pixel1(s.Bitmap[size_t(CellOffset(x, y, 40))], x % 8) ? cell >> 4 : cell & 15;
-            row[x] = C64Palette[size_t(nibble)];
+    for (int cell = 0; cell < 1000; ++cell) {
+        const TColor set = C64Palette[s.Screen[size_t(cell)] >> 4], clear = C64Palette[s.Screen[size_t(cell)] & 15u];
+        for (int line = 0; line < 8; ++line) {
+            const uint8_t b = s.Bitmap[size_t(cell * 8 + line)];
+            TColor* row = image.Row(cell / 40 * 8 + line) + cell % 40 * 8;
+            for (int i = 0; i < 8; ++i)
+                row[i] = Pixel1(b, i) ? set : clear;
         }
     }
 }
 
 namespace {
 
-TColor MulticolourPixel(const C64MulticolourScreen& s, int x, int y)
+void CellColours(const C64MulticolourScreen& s, int cell, TColor (&colours)[4])
 {
-    const size_t cell = size_t(y / 8 * 40 + x / 4);
-    switch (Pixel2(s.Bitmap[size_t(CellOffset(x * 2, y, 40))], x % 4)) {
-    case 0:
-        return C64Palette[s.Background & 15u];
-    case 1:
-        return C64Palette[s.Screen[cell] >> 4];
-    case 2:
-        return C64Palette[s.Screen[cell] & 15u];
-    default:
-        return C64Palette[s.Colour[cell] & 15u];
-    }
+    colours[0] = C64Palette[s.Background & 15u];
+    colours[1] = C64Palette[s.Screen[size_t(cell)] >> 4];
+    colours[2] = C64Palette[s.Screen[size_t(cell)] & 15u];
+    colours[3] = C64Palette[s.Colour[size_t(cell)] & 15u];
 }
 
 } // namespace
@@ -49,12 +45,19 @@ TColor MulticolourPixel(const C64MulticolourScreen& s, int x, int y)
 void DecodeC64Multicolour(const C64MulticolourScreen& frame1, const C64MulticolourScreen& frame2, bool interlaced,
                           TQBitmap& image)
 {
+    const C64MulticolourScreen& odd = interlaced ? frame2 : frame1;
     image.SetSizeUncleared(320, 200);
-    for (int y = 0; y < 200; ++y) {
-        TColor* row = image.Row(y);
-        for (int x = 0; x < 160; ++x) {
-            row[2 * x] = MulticolourPixel(frame1, x, y);
-            row[2 * x + 1] = MulticolourPixel(interlaced ? frame2 : frame1, x, y);
+    TColor even[4], other[4];
+    for (int cell = 0; cell < 1000; ++cell) {
+        CellColours(frame1, cell, even);
+        CellColours(odd, cell, other);
+        for (int line = 0; line < 8; ++line) {
+            const uint8_t a = frame1.Bitmap[size_t(cell * 8 + line)], b = odd.Bitmap[size_t(cell * 8 + line)];
+            TColor* row = image.Row(cell / 40 * 8 + line) + cell % 40 * 8;
+            for (int i = 0; i < 4; ++i) {
+                row[2 * i] = even[Pixel2(a, i)];
+                row[2 * i + 1] = other[Pixel2(b, i)];
+            }
         }
     }
 }

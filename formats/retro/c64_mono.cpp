@@ -145,12 +145,15 @@ int ReadPagefox(const std::string&, TQFile& file, TQBitmap& image)
     }
     const std::vector<uint8_t> data = UnpackPagefox(bytes, start, bytes[0] != 'P');
     image.SetSizeUncleared(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < height; ++y) {
+        TColor* row = image.Row(y);
+        for (int x = 0; x < width; x += 8) {
             const int64_t i = CellOffset(x, y, width / 8);
-            const bool set = i < kPagefoxBuffer && Pixel1(data[size_t(i)], x % 8);
-            image.SetPixelFast(x, y, set ? kBlack : kWhite);
+            const uint8_t b = i < kPagefoxBuffer ? data[size_t(i)] : 0;
+            for (int k = 0; k < 8; ++k)
+                row[x + k] = Pixel1(b, k) ? kBlack : kWhite;
         }
+    }
     return kReadOk;
 }
 
