@@ -10,6 +10,8 @@
 #include "formats/fallback.h"
 #include "formats/netpbm.h"
 #include "formats/result_codes.h"
+#include "formats/retro/atari8.h"
+#include "formats/retro/c64.h"
 
 namespace pelk {
 
@@ -22,6 +24,8 @@ using TFamily = std::span<const TReadRow> (*)();
 const TFamily kFamilies[] = {
     NetpbmReaders,
     BuiltinReaders,
+    C64Readers,
+    Atari8Readers,
 };
 
 // Runs a reader; errors it raises become codes so that a broken file never

@@ -6,6 +6,8 @@
 #include "core/atomic_file.h"
 #include "core/file.h"
 #include "formats/netpbm.h"
+#include "formats/retro/atari8.h"
+#include "formats/retro/c64.h"
 #include "operations/dither.h"
 #include "operations/highcolor.h"
 #include "operations/resample.h"
@@ -18,6 +20,8 @@ using TFamily = std::span<const TWriteRow> (*)();
 
 const TFamily kFamilies[] = {
     NetpbmWriters,
+    C64Writers,
+    Atari8Writers,
 };
 
 // Classifies the one-pixel frame by the plain threshold 128.

@@ -1,0 +1,18 @@
+// Atari 8-bit pictures: screen dumps of graphics modes 7 to 10 and 15,
+// paint-program files in four colours or sixteen luminances, character-mode
+// pictures, player/missile shapes and one-bit bitmaps of fixed sizes.
+#pragma once
+
+#include <span>
+
+#include "formats/format_table.h"
+
+namespace pelk {
+
+std::span<const TReadRow> Atari8Readers();
+std::span<const TWriteRow> Atari8Writers();
+
+// The one-bit pictures, joined into Atari8Readers.
+std::span<const TReadRow> Atari8MonoReaders();
+
+} // namespace pelk

@@ -1,0 +1,77 @@
+#include "formats/retro/retro_common.h"
+
+#include <vector>
+
+namespace pelk {
+
+namespace {
+
+// Per hue the channel values at luminance 0; each luminance step adds 14.
+constexpr int kAtariHueBase[16][3] = {
+    {45, 45, 45},   {92, 35, -32},  {105, 20, 9},  {108, 10, 56}, {100, 5, 101}, {82, 7, 137},
+    {58, 16, 156},  {31, 30, 156},  {7, 46, 137},  {-11, 62, 101}, {-19, 75, 56}, {-16, 82, 9},
+    {-3, 83, -32},  {19, 78, -59},  {45, 67, -69}, {70, 51, -59},
+};
+
+} // namespace
+
+const std::array<TColor, 256>& AtariPalette()
+{
+    static const std::array<TColor, 256> palette = [] {
+        std::array<TColor, 256> p{};
+        for (int hue = 0; hue < 16; ++hue)
+            for (int lum = 0; lum < 16; ++lum) {
+                const int* base = kAtariHueBase[hue];
+                p[size_t(hue * 16 + lum)] = RGBAToColor(ClampByte(base[0] + 14 * lum), ClampByte(base[1] + 14 * lum),
+                                                        ClampByte(base[2] + 14 * lum), 255);
+            }
+        return p;
+    }();
+    return palette;
+}
+
+const std::array<TColor, 8> AtariLuminance8 = {0xFF000000, 0xFF404040, 0xFF6C6C6C, 0xFF909090,
+                                               0xFFB0B0B0, 0xFFC8C8C8, 0xFFDCDCDC, 0xFFECECEC};
+
+const std::array<TColor, 16> C64Palette = {
+    0xFF000000, 0xFFFFFFFF, 0xFF894040, 0xFF7ABFC7, 0xFF8A46AE, 0xFF68A941, 0xFF3E31A2, 0xFFD0DC71,
+    0xFF905F25, 0xFF5C4700, 0xFFBB766D, 0xFF555555, 0xFF808080, 0xFFACEA88, 0xFF7C70DA, 0xFFABABAB,
+};
+
+int PlanePixel(const uint8_t* words, int planes, int x)
+{
+    int v = 0;
+    for (int p = 0; p < planes; ++p) {
+        const int word = words[2 * p] << 8 | words[2 * p + 1];
+        v |= ((word >> (15 - x)) & 1) << p;
+    }
+    return v;
+}
+
+void DecodeOneBitRows(const TByteView& bytes, int64_t start, TQBitmap& image, int width, int height,
+                      int64_t rowBytes, TColor set, TColor clear, int factor)
+{
+    image.SetSizeUncleared(int64_t(width) * factor, height);
+    for (int y = 0; y < height; ++y) {
+        const int64_t row = start + y * rowBytes;
+        for (int x = 0; x < width; ++x) {
+            const bool bit = x / 8 < rowBytes && Pixel1(bytes[row + x / 8], x % 8);
+            SetWide(image, x, y, bit ? set : clear, factor);
+        }
+    }
+}
+
+void WriteOneBitRows(const TQBitmap& work, TQFile& out, bool setForWhite)
+{
+    std::vector<uint8_t> row(size_t(work.Width + 7) / 8);
+    for (int y = 0; y < work.Height; ++y) {
+        std::fill(row.begin(), row.end(), 0);
+        const TColor* in = work.Row(y);
+        for (int x = 0; x < work.Width; ++x)
+            if (IsWhite(in[x]) == setForWhite)
+                row[size_t(x) / 8] |= uint8_t(0x80 >> (x % 8));
+        out.WriteBytes(row.data(), row.size());
+    }
+}
+
+} // namespace pelk
