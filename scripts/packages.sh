@@ -11,8 +11,12 @@ TEST_PACKAGES=(
   clang libclang-rt-14-dev
   netpbm imagemagick
 )
+VIEWER_PACKAGES=(
+  qt6-base-dev qt6-svg-dev fonts-dejavu-core
+  xvfb xauth
+)
 BENCH_PACKAGES=(
-  hyperfine libvips-tools
+  hyperfine libvips-tools feh libx11-dev
 )
 
 # ensure_packages NAME...: installs the packages that are not installed yet.
