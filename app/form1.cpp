@@ -62,6 +62,7 @@ void TForm1::FormCreate()
     BuildToolbar();
     view_ = new TImageView(this);
     connect(view_, &TImageView::DoubleClicked, this, &TForm1::ToggleFullscreen);
+    connect(view_, &TImageView::WheelTurned, this, &TForm1::wheelEvent);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { ViewMenu()->popup(view_->mapToGlobal(at)); });

@@ -173,8 +173,8 @@ void TImageView::scrollContentsBy(int, int) { viewport()->update(); }
 
 void TImageView::wheelEvent(QWheelEvent* event)
 {
-    // Zooming and scrolling by wheel belong to the window.
-    event->ignore();
+    emit WheelTurned(event);
+    event->accept();
 }
 
 void TImageView::mouseDoubleClickEvent(QMouseEvent* event)

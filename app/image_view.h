@@ -31,6 +31,8 @@ public:
 signals:
     void DoubleClicked();
     void Painted();
+    // Zooming and scrolling by wheel belong to the window.
+    void WheelTurned(QWheelEvent* event);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
