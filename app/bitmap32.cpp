@@ -15,10 +15,13 @@ bool IsOpaque(const QImage& image)
 {
     if (!image.hasAlphaChannel())
         return true;
-    for (int y = 0; y < image.height(); ++y) {
+    // The sizes are read once: the toolkit's getters are calls the
+    // compiler cannot hoist, and they would stop the loop from vectorising.
+    const int width = image.width(), height = image.height();
+    for (int y = 0; y < height; ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         QRgb all = 0xFF000000;
-        for (int x = 0; x < image.width(); ++x)
+        for (int x = 0; x < width; ++x)
             all &= row[x];
         if ((all >> 24) != 0xFF)
             return false;

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -39,9 +40,9 @@ TForm1::TDialogs DesktopDialogs(QWidget* owner)
 
 } // namespace
 
-TForm1::TForm1(QString settingsPath, QStringList arguments, QWidget* parent)
+TForm1::TForm1(QString settingsPath, QStringList arguments, TEarlyOpen early, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), settingsPath_(std::move(settingsPath)),
-      arguments_(std::move(arguments))
+      arguments_(std::move(arguments)), early_(std::move(early))
 {
     Dialogs = DesktopDialogs(this);
     FormCreate();
@@ -148,8 +149,22 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::FormShow()
 {
     // Only the first showing opens the command line's file.
-    if (!arguments_.isEmpty())
-        OpenAndList(QFileInfo(arguments_.first()).absoluteFilePath());
+    if (arguments_.isEmpty())
+        return;
+    const QString file = QFileInfo(arguments_.first()).absoluteFilePath();
+    if (!early_.Result.isValid() || early_.FileName != file || early_.Result.isFinished()) {
+        OpenAndList(file);
+        return;
+    }
+    // The window shows itself now and the picture once decoded, unless the
+    // user has opened something else by then.
+    auto* watcher = new QFutureWatcher<TOpenResult>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, file, before = opened_] {
+        watcher->deleteLater();
+        if (opened_ == before)
+            OpenAndList(file);
+    });
+    watcher->setFuture(early_.Result);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

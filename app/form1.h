@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 
+#include "app/early_open.h"
 #include "app/folder_list.h"
 #include "app/settings.h"
 #include "formats/open_chain.h"
@@ -53,7 +54,7 @@ public:
         std::function<QString(const QString& filter)> ChooseFileToOpen;
     };
 
-    TForm1(QString settingsPath, QStringList arguments, QWidget* parent = nullptr);
+    TForm1(QString settingsPath, QStringList arguments, TEarlyOpen early = {}, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The opening chain and the status line.
@@ -153,6 +154,8 @@ private:
 
     QString settingsPath_;
     QStringList arguments_;
+    TEarlyOpen early_;
+    int opened_ = 0; // OpenImage calls so far
     TSettings settings_;
     bool shownOnce_ = false;
     QString openFilter_; // built on first use

@@ -28,6 +28,7 @@ bool TForm1::OpenImage(const QString& fileName, bool showErrors)
     }
     // Animation playback comes with its own frames and timer; a still
     // picture needs nothing stopped here but the state.
+    ++opened_;
     AnimationKind = 0;
     FrameIndex = 0;
     ClearUndo();
@@ -35,7 +36,12 @@ bool TForm1::OpenImage(const QString& fileName, bool showErrors)
 
     TOpenResult r;
     try {
-        r = OpenImageFile(fileName.toStdString(), Tools);
+        if (early_.Result.isValid() && early_.FileName == fileName) {
+            r = early_.Result.takeResult();
+            early_ = {};
+        }
+        if (!r.Ok)
+            r = OpenImageFile(fileName.toStdString(), Tools);
     } catch (const std::exception& e) {
         // What the chain lets escape is shown as it is; nothing else changes.
         Dialogs.ShowError(QString::fromLocal8Bit(e.what()));
