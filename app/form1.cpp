@@ -163,6 +163,7 @@ void TForm1::FormShow()
         watcher->deleteLater();
         if (opened_ == before)
             OpenAndList(file);
+        early_ = {}; // taken, or no longer wanted
     });
     watcher->setFuture(early_.Result);
 }

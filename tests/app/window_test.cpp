@@ -145,6 +145,26 @@ private slots:
         QVERIFY(form->CurrentFile.isEmpty());
     }
 
+    void TheCommandLinesPictureMayArriveAfterTheWindow()
+    {
+        QTemporaryDir dir;
+        const QString path = WriteFile(dir.filePath("early.jpg"), JpegBytes(3000, 2000));
+        const QString other = WriteFile(dir.filePath("other.png"), PngBytes(4, 4));
+        {
+            TForm1 form(dir.filePath("PelkViewer.ini"), {path}, StartEarlyOpen(path));
+            form.show();
+            QTRY_COMPARE(form.CurrentFile, path);
+            QCOMPARE(form.View()->Image().size(), QSize(3000, 2000));
+            QCOMPARE(form.FormatText()->text(), QString("JPG Image"));
+        }
+        // What the user opens before the picture is ready stays.
+        TForm1 form(dir.filePath("PelkViewer.ini"), {path}, StartEarlyOpen(path));
+        form.show();
+        QVERIFY(form.OpenImage(other, true));
+        QTest::qWait(300);
+        QCOMPARE(form.CurrentFile, other);
+    }
+
     void DroppedFilesAndFolders()
     {
         QTemporaryDir dir;
