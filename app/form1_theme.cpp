@@ -45,7 +45,7 @@ void TForm1::ApplyTheme()
     pal.setColor(QPalette::Window, middle);
     setPalette(pal);
     // Pictures look best on a neutral ground, light or dark as the scheme is.
-    const bool light = background.lightness() > 160;
+    const bool light = qGray(row.Background) > 150;
     view_->SetBackground(light ? QColor(0xE4, 0xE4, 0xE4) : QColor(0x1C, 0x1C, 0x1C));
     view_->SetScrollBarColours(middle, light ? QColor(0xE4, 0xE4, 0xE4) : QColor(0x1C, 0x1C, 0x1C));
     fileIcon_ = LoadGridIcon(QStringLiteral("ico_file"), setting.Code);

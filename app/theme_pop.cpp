@@ -14,6 +14,9 @@ TThemePop::TThemePop(QWidget* parent) : TPopDialog(parent, QStringLiteral("Chang
     font.setPixelSize(16);
     list_->setFont(font);
     list_->setFrameShape(QFrame::NoFrame);
+    list_->setStyleSheet(QStringLiteral("QListWidget{background:white;outline:none}"
+                                        "QListWidget::item{padding:3px 8px}"
+                                        "QListWidget::item:selected{background:#e2e2e2;color:black}"));
     Body()->addWidget(list_);
     connect(list_, &QListWidget::itemDoubleClicked, this, &TThemePop::Apply);
     connect(AddButton(QStringLiteral("Apply")), &QPushButton::clicked, this, &TThemePop::Apply);
