@@ -218,9 +218,11 @@ void TForm1::ToggleStayOnTop()
     stayOnTop_ = !stayOnTop_;
     // Changing the flag makes the platform create the window anew.
     const QRect bounds = geometry();
+    const Qt::WindowStates state = windowState();
     const bool shown = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, stayOnTop_);
     setGeometry(bounds);
+    setWindowState(state);
     setAcceptDrops(true);
     if (shown)
         show();

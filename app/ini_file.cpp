@@ -58,6 +58,15 @@ const TIniFile::TSection* TIniFile::FindSection(const QString& section) const
     return nullptr;
 }
 
+TIniFile::TSection& TIniFile::Section(const QString& section)
+{
+    for (TSection& s : sections_)
+        if (SameName(s.Name, section))
+            return s;
+    sections_.push_back({section, {}});
+    return sections_.back();
+}
+
 const TIniFile::TLine* TIniFile::Find(const QString& section, const QString& key) const
 {
     if (const TSection* s = FindSection(section))
@@ -100,23 +109,19 @@ QStringList TIniFile::ReadSectionValues(const QString& section) const
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
-    TSection* s = const_cast<TSection*>(FindSection(section));
-    if (!s) {
-        sections_.push_back({section, {}});
-        s = &sections_.back();
-    }
+    TSection& s = Section(section);
     const QString raw = key + "=" + value;
-    for (TLine& l : s->Lines)
+    for (TLine& l : s.Lines)
         if (!l.Key.isEmpty() && SameName(l.Key, key)) {
             l.Value = value;
             l.Raw = raw;
             return;
         }
     // After the section's last key, before the blank lines that end it.
-    auto at = s->Lines.end();
-    while (at != s->Lines.begin() && std::prev(at)->Key.isEmpty() && std::prev(at)->Raw.trimmed().isEmpty())
+    auto at = s.Lines.end();
+    while (at != s.Lines.begin() && std::prev(at)->Key.isEmpty() && std::prev(at)->Raw.trimmed().isEmpty())
         --at;
-    s->Lines.insert(at, {key, value, raw});
+    s.Lines.insert(at, {key, value, raw});
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value)

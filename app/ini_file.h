@@ -46,6 +46,7 @@ private:
     };
     const TLine* Find(const QString& section, const QString& key) const;
     const TSection* FindSection(const QString& section) const;
+    TSection& Section(const QString& section); // made when missing
 
     QString path_;
     bool exists_ = false;
