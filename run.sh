@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/scripts/packages.sh"
 case "${1:-}" in
   convert|info|formats)
-    if [ ! -e "$1" ]; then
+    if [ ! -f "$1" ]; then
       ensure_packages "${BUILD_PACKAGES[@]}"
       cmake -S "$here" -B "$here/build/run" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELK_TESTS=OFF -DPELK_BENCH=OFF >/dev/null
       cmake --build "$here/build/run" --target pelk >/dev/null
