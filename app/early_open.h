@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QString>
 
+#include "app/jpeg_preview.h"
 #include "formats/open_chain.h"
 
 namespace pelk::app {
@@ -13,6 +14,7 @@ namespace pelk::app {
 struct TEarlyOpen {
     QString FileName; // absolute
     QFuture<TOpenResult> Result; // the library's part of the opening chain
+    QFuture<TPreview> Preview;   // for a large JPEG, a quick reduced look
 };
 
 TEarlyOpen StartEarlyOpen(const QString& fileName);

@@ -18,6 +18,7 @@
 #include "app/layout.h"
 #include "app/theme_pop.h"
 #include "app/theme_table.h"
+#include "app/zoom.h"
 
 namespace pelk::app {
 
@@ -166,6 +167,22 @@ void TForm1::FormShow()
         early_ = {}; // taken, or no longer wanted
     });
     watcher->setFuture(early_.Result);
+    // A large JPEG shows a reduced look first, if that is ready sooner.
+    if (!early_.Preview.isValid())
+        return;
+    auto* look = new QFutureWatcher<TPreview>(this);
+    connect(look, &QFutureWatcherBase::finished, this, [this, look, before = opened_] {
+        look->deleteLater();
+        const TPreview preview = look->result();
+        if (opened_ != before || early_.Result.isFinished() || preview.Picture.isNull())
+            return;
+        view_->SetPreview(preview.Picture, preview.FullSize);
+        zoomIndex_ = AdjustZoomIndex(view_->width(), view_->height(), preview.FullSize.width(),
+                                     preview.FullSize.height());
+        const double scale = kZoomSteps[zoomIndex_];
+        view_->SetScale(scale, SmoothAt(scale, settings_.AntialisingOnZoom));
+    });
+    look->setFuture(early_.Preview);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

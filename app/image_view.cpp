@@ -22,15 +22,26 @@ TImageView::TImageView(QWidget* parent) : QAbstractScrollArea(parent)
 
 void TImageView::SetImage(QImage image)
 {
+    preview_ = {};
     image_ = image.format() == QImage::Format_ARGB32 ? std::move(image) : image.convertToFormat(QImage::Format_ARGB32);
     ImageChanged();
 }
 
 void TImageView::FillBlack()
 {
-    display_ = {};
+    display_ = preview_ = {};
     image_.fill(0xFF000000);
     ImageChanged();
+}
+
+void TImageView::SetPreview(QImage preview, QSize fullSize)
+{
+    image_ = display_ = reduced_ = {};
+    preview_ = std::move(preview);
+    previewSize_ = fullSize;
+    opaque_ = true;
+    UpdateScrollBars();
+    viewport()->update();
 }
 
 void TImageView::ImageChanged()
@@ -49,9 +60,10 @@ void TImageView::ImageChanged()
 
 QSize TImageView::ScaledSize() const
 {
-    if (image_.isNull() || image_.width() == 0 || image_.height() == 0)
+    const QSize s = image_.isNull() && !preview_.isNull() ? previewSize_ : image_.size();
+    if (s.width() <= 0 || s.height() <= 0)
         return {0, 0};
-    return {std::max(1, int(std::lround(image_.width() * scale_))), std::max(1, int(std::lround(image_.height() * scale_)))};
+    return {std::max(1, int(std::lround(s.width() * scale_))), std::max(1, int(std::lround(s.height() * scale_)))};
 }
 
 QPoint TImageView::Origin() const
@@ -143,7 +155,12 @@ void TImageView::paintEvent(QPaintEvent* event)
     if (!visible.isEmpty()) {
         if (!opaque_)
             p.drawTiledPixmap(visible, checker_, visible.topLeft() - o);
-        if (scale_ == 1) {
+        if (!preview_.isNull()) {
+            // Small enough to be scaled whole each time.
+            p.setClipRect(visible);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(target, preview_);
+        } else if (scale_ == 1) {
             p.drawImage(visible.topLeft(), display_, visible.translated(-o));
         } else if (scale_ < 1 && smooth_) {
             p.drawImage(visible.topLeft(), Reduced(), visible.translated(-o));

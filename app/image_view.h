@@ -18,6 +18,10 @@ public:
     void SetImage(QImage image);
     // Opaque black over the whole picture; the size stays.
     void FillBlack();
+    // Shows a reduced look of a picture of fullSize until SetImage; the
+    // current picture is empty meanwhile.
+    void SetPreview(QImage preview, QSize fullSize);
+    bool ShowsPicture() const { return !image_.isNull() || !preview_.isNull(); }
 
     double Scale() const { return scale_; }
     bool Smooth() const { return smooth_; }
@@ -52,6 +56,8 @@ private:
     QImage display_; // image_ as drawn: RGB32 over the same pixels when opaque
     bool opaque_ = true;
     QImage reduced_; // display_ smoothly scaled to scale_, made on first need
+    QImage preview_;
+    QSize previewSize_;
     double reducedScale_ = 0;
     double scale_ = 1;
     bool smooth_ = false;

@@ -9,6 +9,7 @@
 #include "app/chrome.h"
 #include "app/form1.h"
 #include "app/image_view.h"
+#include "app/jpeg_preview.h"
 #include "tests/app/suites.h"
 
 namespace pelk::app::test {
@@ -163,6 +164,41 @@ private slots:
         QVERIFY(form.OpenImage(other, true));
         QTest::qWait(300);
         QCOMPARE(form.CurrentFile, other);
+    }
+
+    void LargeJpegsHaveAQuickLook()
+    {
+        QTemporaryDir dir;
+        const TPreview look = ReadJpegPreview(WriteFile(dir.filePath("large.jpg"), JpegBytes(2400, 1800)));
+        QCOMPARE(look.FullSize, QSize(2400, 1800));
+        QCOMPARE(look.Picture.size(), QSize(300, 225));
+        // The test picture's red grows to the right, green downwards, blue is 128.
+        const QRgb corner = look.Picture.pixel(299, 224);
+        QVERIFY(qRed(corner) > 230 && qGreen(corner) > 230 && std::abs(qBlue(corner) - 128) < 12);
+        QVERIFY(ReadJpegPreview(WriteFile(dir.filePath("small.jpg"), JpegBytes(640, 480))).Picture.isNull());
+        QVERIFY(ReadJpegPreview(WriteFile(dir.filePath("text.jpg"), "not a picture")).Picture.isNull());
+        QVERIFY(ReadJpegPreview(dir.filePath("missing.jpg")).Picture.isNull());
+    }
+
+    void TheViewShowsTheLookUntilThePictureComes()
+    {
+        QTemporaryDir dir;
+        auto form = MakeWindow(dir.path(), {600, 400});
+        TImageView* view = form->View();
+        QImage look(300, 200, QImage::Format_RGB32);
+        look.fill(qRgb(200, 10, 10));
+        view->SetPreview(look, {3000, 2000});
+        view->SetScale(0.15, true); // 450 x 300, centred
+        QVERIFY(view->ShowsPicture());
+        QVERIFY(view->Image().isNull());
+        QImage shot = view->viewport()->grab().toImage();
+        QCOMPARE(shot.pixel(300, 200), qRgb(200, 10, 10));
+        QVERIFY(shot.pixel(300 - 226, 200) != qRgb(200, 10, 10)); // just outside 450 wide
+        QImage picture(3000, 2000, QImage::Format_ARGB32);
+        picture.fill(qRgb(10, 10, 200));
+        view->SetImage(picture);
+        shot = view->viewport()->grab().toImage();
+        QCOMPARE(shot.pixel(300, 200), qRgb(10, 10, 200));
     }
 
     void DroppedFilesAndFolders()
