@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -18,7 +17,6 @@
 #include "app/layout.h"
 #include "app/theme_pop.h"
 #include "app/theme_table.h"
-#include "app/zoom.h"
 
 namespace pelk::app {
 
@@ -150,39 +148,8 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::FormShow()
 {
     // Only the first showing opens the command line's file.
-    if (arguments_.isEmpty())
-        return;
-    const QString file = QFileInfo(arguments_.first()).absoluteFilePath();
-    if (!early_.Result.isValid() || early_.FileName != file || early_.Result.isFinished()) {
-        OpenAndList(file);
-        return;
-    }
-    // The window shows itself now and the picture once decoded, unless the
-    // user has opened something else by then.
-    auto* watcher = new QFutureWatcher<TOpenResult>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, file, before = opened_] {
-        watcher->deleteLater();
-        if (opened_ == before)
-            OpenAndList(file);
-        early_ = {}; // taken, or no longer wanted
-    });
-    watcher->setFuture(early_.Result);
-    // A large JPEG shows a reduced look first, if that is ready sooner.
-    if (!early_.Preview.isValid())
-        return;
-    auto* look = new QFutureWatcher<TPreview>(this);
-    connect(look, &QFutureWatcherBase::finished, this, [this, look, before = opened_] {
-        look->deleteLater();
-        const TPreview preview = look->result();
-        if (opened_ != before || early_.Result.isFinished() || preview.Picture.isNull())
-            return;
-        view_->SetPreview(preview.Picture, preview.FullSize);
-        zoomIndex_ = AdjustZoomIndex(view_->width(), view_->height(), preview.FullSize.width(),
-                                     preview.FullSize.height());
-        const double scale = kZoomSteps[zoomIndex_];
-        view_->SetScale(scale, SmoothAt(scale, settings_.AntialisingOnZoom));
-    });
-    look->setFuture(early_.Preview);
+    if (!arguments_.isEmpty())
+        OpenCommandLine(QFileInfo(arguments_.first()).absoluteFilePath());
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -150,6 +150,7 @@ private:
     void SetStatusColour(QColor colour);
     void FitStatusText();
     void OpenAndList(const QString& fileName);
+    void OpenCommandLine(const QString& fileName);
     void SetSaveAsEnabled(bool enabled);
 
     QString settingsPath_;

@@ -3,6 +3,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QMimeData>
 
@@ -11,6 +12,7 @@
 #include "app/chrome.h"
 #include "app/form1.h"
 #include "app/image_view.h"
+#include "app/zoom.h"
 
 namespace pelk::app {
 
@@ -96,6 +98,40 @@ void TForm1::OpenAndList(const QString& fileName)
         AdjustZoom();
     const QFileInfo info(fileName);
     ListFiles(folderList_, info.absolutePath(), info.fileName());
+}
+
+void TForm1::OpenCommandLine(const QString& file)
+{
+    if (!early_.Result.isValid() || early_.FileName != file || early_.Result.isFinished()) {
+        OpenAndList(file);
+        return;
+    }
+    // The window shows itself now and the picture once decoded, unless the
+    // user has opened something else by then.
+    auto* watcher = new QFutureWatcher<TOpenResult>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, file, before = opened_] {
+        watcher->deleteLater();
+        if (opened_ == before)
+            OpenAndList(file);
+        early_ = {}; // taken, or no longer wanted
+    });
+    watcher->setFuture(early_.Result);
+    // A large JPEG shows a reduced look first, if that is ready sooner.
+    if (!early_.Preview.isValid())
+        return;
+    auto* look = new QFutureWatcher<TPreview>(this);
+    connect(look, &QFutureWatcherBase::finished, this, [this, look, before = opened_] {
+        look->deleteLater();
+        const TPreview preview = look->result();
+        if (opened_ != before || early_.Result.isFinished() || preview.Picture.isNull())
+            return;
+        view_->SetPreview(preview.Picture, preview.FullSize);
+        zoomIndex_ = AdjustZoomIndex(view_->width(), view_->height(), preview.FullSize.width(),
+                                     preview.FullSize.height());
+        const double scale = kZoomSteps[zoomIndex_];
+        view_->SetScale(scale, SmoothAt(scale, settings_.AntialisingOnZoom));
+    });
+    look->setFuture(early_.Preview);
 }
 
 void TForm1::OpenCommand()
