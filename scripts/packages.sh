@@ -16,8 +16,12 @@ TOOLS_PACKAGES=(
   imagemagick dcraw webp poppler-utils ffmpeg
   qt6-base-dev
 )
+VIEWER_PACKAGES=(
+  qt6-base-dev qt6-svg-dev fonts-dejavu-core
+  xvfb xauth
+)
 BENCH_PACKAGES=(
-  hyperfine libvips-tools
+  hyperfine libvips-tools feh libx11-dev
 )
 
 # ensure_packages NAME...: installs the packages that are not installed yet.

@@ -1,0 +1,23 @@
+#include "app/early_open.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "formats/extension.h"
+
+namespace pelk::app {
+
+TEarlyOpen StartEarlyOpen(const QString& fileName)
+{
+    TEarlyOpen early;
+    early.FileName = fileName;
+    const std::string word = FormatWord(fileName.toStdString());
+    for (const char* jpeg : {"JPG", "JPEG", "JPE", "JFIF", "JFI"})
+        if (word == jpeg)
+            early.Preview = QtConcurrent::run(ReadJpegPreview, fileName);
+    // Without the external tools: they run on the window's side, later,
+    // when this gives no picture.
+    early.Result = QtConcurrent::run([f = fileName.toStdString()] { return OpenImageFile(f); });
+    return early;
+}
+
+} // namespace pelk::app

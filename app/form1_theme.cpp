@@ -1,0 +1,64 @@
+// The theme: every picture in the scheme's colours, and the scheme's
+// colours on the panels.
+#include <QLabel>
+
+#include "app/chrome.h"
+#include "app/form1.h"
+#include "app/image_view.h"
+#include "app/theme.h"
+#include "app/theme_pop.h"
+#include "app/theme_table.h"
+
+namespace pelk::app {
+
+void TForm1::ApplyTheme()
+{
+    if (settings_.Theme.isEmpty())
+        settings_.Theme = QStringLiteral("SM");
+    int x = 0;
+    for (const auto& [picture, name] : pictureNames_) {
+        picture->SetPicture(LoadThemedPicture(name, settings_.Theme));
+        if (picture->parentWidget() == toolbar_) {
+            picture->move(x, 0);
+            x += picture->width();
+        }
+    }
+    const TThemeSetting setting = ParseThemeSetting(settings_.Theme);
+    const TTheme& row = FindTheme(setting.Code);
+    const QColor background(row.Background), text(row.Text), middle(row.Middle);
+    textColour_ = text;
+    for (TPanel* panel : {titleBar_, toolbar_, statusLine_})
+        panel->SetColours(background, text);
+    for (QLabel* label : {resolutionText_, formatText_}) {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, text);
+        label->setPalette(pal);
+    }
+    // A failure (no current file) keeps its red.
+    if (!CurrentFile.isEmpty())
+        SetStatusColour(text);
+    for (const auto& [picture, name] : pictureNames_)
+        picture->SetHighlight(text);
+    for (TGrip* grip : {viewGrip_, statusGrip_})
+        grip->SetColour(middle);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, middle);
+    setPalette(pal);
+    // Pictures look best on a neutral ground, light or dark as the scheme is.
+    const bool light = qGray(row.Background) > 150;
+    view_->SetBackground(light ? QColor(0xE4, 0xE4, 0xE4) : QColor(0x1C, 0x1C, 0x1C));
+    view_->SetScrollBarColours(middle, light ? QColor(0xE4, 0xE4, 0xE4) : QColor(0x1C, 0x1C, 0x1C));
+    fileIcon_ = LoadGridIcon(QStringLiteral("ico_file"), setting.Code);
+    folderIcon_ = LoadGridIcon(QStringLiteral("ico_dir"), setting.Code);
+    update();
+}
+
+void TForm1::SetTheme(const QString& setting)
+{
+    settings_.Theme = setting;
+    ApplyTheme();
+}
+
+void TForm1::ShowThemePop() { themePop_->exec(); }
+
+} // namespace pelk::app

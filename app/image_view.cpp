@@ -1,0 +1,203 @@
+#include "app/image_view.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <cmath>
+
+#include "app/bitmap32.h"
+#include "app/layout.h"
+
+namespace pelk::app {
+
+TImageView::TImageView(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAttribute(Qt::WA_NoSystemBackground);
+    SetBackground(background_);
+}
+
+void TImageView::SetImage(QImage image)
+{
+    preview_ = {};
+    image_ = image.format() == QImage::Format_ARGB32 ? std::move(image) : image.convertToFormat(QImage::Format_ARGB32);
+    ImageChanged();
+}
+
+void TImageView::FillBlack()
+{
+    display_ = preview_ = {};
+    image_.fill(0xFF000000);
+    ImageChanged();
+}
+
+void TImageView::SetPreview(QImage preview, QSize fullSize)
+{
+    image_ = display_ = reduced_ = {};
+    preview_ = std::move(preview);
+    previewSize_ = fullSize;
+    opaque_ = true;
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void TImageView::ImageChanged()
+{
+    opaque_ = IsOpaque(image_);
+    // An opaque picture is drawn from its own pixels; drawing ignores the
+    // alpha byte of RGB32, which is 255 here anyway.
+    display_ = opaque_ ? QImage(image_.constBits(), image_.width(), image_.height(), image_.bytesPerLine(),
+                                QImage::Format_RGB32)
+                       : image_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    reduced_ = {};
+    reducedScale_ = 0;
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+QSize TImageView::ScaledSize() const
+{
+    const QSize s = image_.isNull() && !preview_.isNull() ? previewSize_ : image_.size();
+    if (s.width() <= 0 || s.height() <= 0)
+        return {0, 0};
+    return {std::max(1, int(std::lround(s.width() * scale_))), std::max(1, int(std::lround(s.height() * scale_)))};
+}
+
+QPoint TImageView::Origin() const
+{
+    const QSize s = ScaledSize(), v = viewport()->size();
+    return {s.width() < v.width() ? (v.width() - s.width()) / 2 : -horizontalScrollBar()->value(),
+            s.height() < v.height() ? (v.height() - s.height()) / 2 : -verticalScrollBar()->value()};
+}
+
+void TImageView::UpdateScrollBars()
+{
+    const QSize s = ScaledSize(), full = maximumViewportSize();
+    bool needH = s.width() > full.width(), needV = s.height() > full.height();
+    if (needH && !needV)
+        needV = s.height() > full.height() - kScrollBarSize;
+    if (needV && !needH)
+        needH = s.width() > full.width() - kScrollBarSize;
+    const int vw = full.width() - (needV ? kScrollBarSize : 0), vh = full.height() - (needH ? kScrollBarSize : 0);
+    horizontalScrollBar()->setRange(0, needH ? s.width() - vw : 0);
+    horizontalScrollBar()->setPageStep(vw);
+    horizontalScrollBar()->setSingleStep(std::max(1, vw / 20));
+    verticalScrollBar()->setRange(0, needV ? s.height() - vh : 0);
+    verticalScrollBar()->setPageStep(vh);
+    verticalScrollBar()->setSingleStep(std::max(1, vh / 20));
+}
+
+void TImageView::SetScale(double scale, bool smooth)
+{
+    const QSize v = viewport()->size();
+    const QPointF centre = (QPointF(v.width() / 2.0, v.height() / 2.0) - Origin()) / scale_;
+    scale_ = scale;
+    smooth_ = smooth;
+    UpdateScrollBars();
+    horizontalScrollBar()->setValue(int(std::lround(centre.x() * scale_ - v.width() / 2.0)));
+    verticalScrollBar()->setValue(int(std::lround(centre.y() * scale_ - v.height() / 2.0)));
+    viewport()->update();
+}
+
+void TImageView::ScrollVertically(int pixels) { verticalScrollBar()->setValue(verticalScrollBar()->value() + pixels); }
+
+void TImageView::SetBackground(QColor colour)
+{
+    background_ = colour;
+    // Transparent parts show a checkerboard a little off the background.
+    const QColor a = colour.lightness() > 128 ? colour.darker(108) : colour.lighter(135);
+    const QColor b = colour.lightness() > 128 ? colour.darker(120) : colour.lighter(170);
+    checker_ = QPixmap(16, 16);
+    QPainter p(&checker_);
+    p.fillRect(0, 0, 16, 16, a);
+    p.fillRect(0, 0, 8, 8, b);
+    p.fillRect(8, 8, 8, 8, b);
+    viewport()->update();
+}
+
+void TImageView::SetScrollBarColours(QColor handle, QColor groove)
+{
+    const QString css = QStringLiteral(
+                            "QScrollBar{background:%1;border:none;margin:0}"
+                            "QScrollBar:vertical{width:%3px}QScrollBar:horizontal{height:%3px}"
+                            "QScrollBar::handle{background:%2;border-radius:3px;margin:5px}"
+                            "QScrollBar::handle:vertical{min-height:24px}QScrollBar::handle:horizontal{min-width:24px}"
+                            "QScrollBar::add-line,QScrollBar::sub-line{width:0;height:0;border:none}"
+                            "QScrollBar::add-page,QScrollBar::sub-page{background:none}")
+                            .arg(groove.name(), handle.name())
+                            .arg(kScrollBarSize);
+    horizontalScrollBar()->setStyleSheet(css);
+    verticalScrollBar()->setStyleSheet(css);
+    setStyleSheet(QStringLiteral("QAbstractScrollArea::corner{background:%1}").arg(groove.name()));
+}
+
+const QImage& TImageView::Reduced()
+{
+    if (reducedScale_ != scale_) {
+        reduced_ = display_.scaled(ScaledSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        reducedScale_ = scale_;
+    }
+    return reduced_;
+}
+
+void TImageView::paintEvent(QPaintEvent* event)
+{
+    QPainter p(viewport());
+    const QRect dirty = event->rect();
+    const QPoint o = Origin();
+    const QRect target(o, ScaledSize());
+    for (const QRect& r : QRegion(dirty).subtracted(target))
+        p.fillRect(r, background_);
+    const QRect visible = target & dirty;
+    if (!visible.isEmpty()) {
+        if (!opaque_)
+            p.drawTiledPixmap(visible, checker_, visible.topLeft() - o);
+        if (!preview_.isNull()) {
+            // Small enough to be scaled whole each time.
+            p.setClipRect(visible);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(target, preview_);
+        } else if (scale_ == 1) {
+            p.drawImage(visible.topLeft(), display_, visible.translated(-o));
+        } else if (scale_ < 1 && smooth_) {
+            p.drawImage(visible.topLeft(), Reduced(), visible.translated(-o));
+        } else {
+            // The source pixels under the visible part, one more on each side
+            // so that smoothing does not clamp at the edge of the part.
+            const QRectF src((visible.left() - o.x()) / scale_, (visible.top() - o.y()) / scale_,
+                             visible.width() / scale_, visible.height() / scale_);
+            const QRect s = src.toAlignedRect().adjusted(-1, -1, 1, 1) & display_.rect();
+            const QRectF dst(o.x() + s.x() * scale_, o.y() + s.y() * scale_, s.width() * scale_, s.height() * scale_);
+            p.setClipRect(visible);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, smooth_);
+            p.drawImage(dst, display_, s);
+        }
+    }
+    p.end();
+    emit Painted();
+}
+
+void TImageView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBars();
+}
+
+void TImageView::scrollContentsBy(int, int) { viewport()->update(); }
+
+void TImageView::wheelEvent(QWheelEvent* event)
+{
+    emit WheelTurned(event);
+    event->accept();
+}
+
+void TImageView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit DoubleClicked();
+}
+
+} // namespace pelk::app

@@ -1,0 +1,68 @@
+// The zoomable, scrollable view of the current picture. Only the visible
+// part is drawn; a reduced picture is scaled once per zoom and kept, an
+// enlarged one is drawn straight from the visible source pixels.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QImage>
+
+namespace pelk::app {
+
+class TImageView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit TImageView(QWidget* parent = nullptr);
+
+    // The current picture, ARGB with alpha honoured when drawn.
+    const QImage& Image() const { return image_; }
+    void SetImage(QImage image);
+    // Opaque black over the whole picture; the size stays.
+    void FillBlack();
+    // Shows a reduced look of a picture of fullSize until SetImage; the
+    // current picture is empty meanwhile.
+    void SetPreview(QImage preview, QSize fullSize);
+    bool ShowsPicture() const { return !image_.isNull() || !preview_.isNull(); }
+
+    double Scale() const { return scale_; }
+    bool Smooth() const { return smooth_; }
+    // Keeps the point at the view's centre in place.
+    void SetScale(double scale, bool smooth);
+    void ScrollVertically(int pixels);
+
+    void SetBackground(QColor colour);
+    void SetScrollBarColours(QColor handle, QColor groove);
+
+signals:
+    void DoubleClicked();
+    void Painted();
+    // Zooming and scrolling by wheel belong to the window.
+    void WheelTurned(QWheelEvent* event);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void ImageChanged();
+    void UpdateScrollBars();
+    QSize ScaledSize() const;
+    QPoint Origin() const; // the picture's top left in viewport coordinates
+    const QImage& Reduced();
+
+    QImage image_;
+    QImage display_; // image_ as drawn: RGB32 over the same pixels when opaque
+    bool opaque_ = true;
+    QImage reduced_; // display_ smoothly scaled to scale_, made on first need
+    QImage preview_;
+    QSize previewSize_;
+    double reducedScale_ = 0;
+    double scale_ = 1;
+    bool smooth_ = false;
+    QColor background_{0x1c, 0x1c, 0x1c};
+    QPixmap checker_;
+};
+
+} // namespace pelk::app

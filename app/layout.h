@@ -1,0 +1,43 @@
+// Where the parts of the main window go for a given client size: the
+// numbers of Resizer, kept apart from the widgets so they can be checked.
+#pragma once
+
+#include <QFontMetrics>
+#include <QRect>
+#include <QString>
+
+namespace pelk::app {
+
+inline constexpr int kTitleBarHeight = 48;
+inline constexpr int kToolbarHeight = 32;
+inline constexpr int kStatusHeight = 33;
+inline constexpr int kScrollBarSize = 17;
+inline constexpr QSize kMinimumWindow{440, 200};
+
+// Fixed places of the status line's texts, in status line coordinates.
+inline constexpr int kResolutionLeft = 12;
+inline constexpr int kResolutionWidth = 150;
+inline constexpr int kFormatWidth = 160;
+
+struct TLayoutInput {
+    QSize Client;
+    bool TitleBar = true;
+    bool Toolbar = true;
+    bool Statusbar = true;
+    bool Grid = false;
+    QSize Grip{16, 16};
+};
+
+struct TLayout {
+    QRect TitleBar, Toolbar, View, StatusLine, Grid, SecondStatus;
+    // In the coordinates of the view and of the status line.
+    QRect ViewGrip, StatusGrip, Resolution, StatusText, Format;
+};
+
+TLayout ComputeLayout(const TLayoutInput& in);
+
+// A name that does not fit keeps its start and its extension: "long-na...jpg";
+// "?" when not even one character of the start fits.
+QString FitFileName(const QString& name, int width, const QFontMetrics& metrics);
+
+} // namespace pelk::app

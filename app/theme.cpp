@@ -1,0 +1,33 @@
+#include "app/theme.h"
+
+#include "app/theme_table.h"
+
+namespace pelk::app {
+
+QImage LoadPictureResource(const QString& name)
+{
+    return QImage(":/pictures/" + name.toLower() + ".png");
+}
+
+QImage LoadThemedPicture(const QString& name, const QString& setting)
+{
+    const TThemeSetting s = ParseThemeSetting(setting);
+    const QImage reference = LoadPictureResource(name + "_" + s.IconSet.toLower());
+    const TTheme& row = FindTheme(s.Code);
+    if (QLatin1String(row.Code) == QLatin1String("PP"))
+        return RecolourPurple(reference, LoadPictureResource("BG_PP"));
+    return RecolourPicture(reference, row);
+}
+
+QImage LoadGridIcon(const QString& name, const QString& code)
+{
+    const QString lower = code.toLower();
+    for (const char* own : kGridIconCodes)
+        if (lower == QLatin1String(own))
+            return LoadPictureResource(name + "_" + lower).convertToFormat(QImage::Format_ARGB32);
+    QImage icon = LoadPictureResource(name + "_wh").convertToFormat(QImage::Format_ARGB32);
+    FloodFillWhite(icon, FindTheme(code).Background);
+    return icon;
+}
+
+} // namespace pelk::app

@@ -1,0 +1,83 @@
+/* Time from starting a viewer to the first frame that shows the picture,
+ * watched from outside the program so that every viewer is measured alike:
+ * the clock starts before the fork; the first top-level window mapped on
+ * the display is found, and its centre pixel is read until it has the
+ * picture's colour (red above 150, green and blue below 110: the benchmark
+ * pictures are red throughout). Prints the milliseconds, then ends the viewer.
+ *
+ *   first_frame COMMAND [ARGS...]
+ */
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+static double Now(void)
+{
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+static int Red(Display* d, Window root, int x, int y)
+{
+    XImage* image = XGetImage(d, root, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return 0;
+    const unsigned long p = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    return r > 150 && g < 110 && b < 110;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        fprintf(stderr, "usage: first_frame COMMAND [ARGS...]\n");
+        return 2;
+    }
+    Display* d = XOpenDisplay(NULL);
+    if (!d) {
+        fprintf(stderr, "first_frame: no display\n");
+        return 2;
+    }
+    const Window root = DefaultRootWindow(d);
+    XSelectInput(d, root, SubstructureNotifyMask);
+    XSync(d, False);
+
+    const double start = Now();
+    const pid_t child = fork();
+    if (child == 0) {
+        execvp(argv[1], argv + 1);
+        _exit(127);
+    }
+    int cx = -1, cy = -1, result = 1;
+    while (Now() - start < 10000) {
+        while (cx < 0 && XPending(d)) {
+            XEvent e;
+            XNextEvent(d, &e);
+            XWindowAttributes a;
+            if (e.type == MapNotify && e.xmap.event == root && XGetWindowAttributes(d, e.xmap.window, &a) &&
+                a.width >= 50) {
+                cx = a.x + a.width / 2;
+                cy = a.y + a.height / 2;
+            }
+        }
+        if (cx >= 0 && Red(d, root, cx, cy)) {
+            printf("%.1f\n", Now() - start);
+            result = 0;
+            break;
+        }
+        usleep(500);
+    }
+    if (result)
+        fprintf(stderr, "first_frame: no picture within 10 s\n");
+    kill(child, SIGTERM);
+    waitpid(child, NULL, 0);
+    XCloseDisplay(d);
+    return result;
+}

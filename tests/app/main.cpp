@@ -1,0 +1,94 @@
+#include <QApplication>
+#include <QTest>
+#include <cstring>
+#include <memory>
+
+#include "app/form1.h"
+#include "app/image_view.h"
+#include "core/bitmap.h"
+#include "formats/codec_jpeg.h"
+#include "formats/codec_png.h"
+#include "tests/app/suites.h"
+
+namespace pelk::app::test {
+
+namespace {
+
+TQBitmap Picture(int width, int height)
+{
+    TQBitmap b;
+    b.SetSize(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            b.SetRGBA(x, y, x * 255 / std::max(1, width - 1), y * 255 / std::max(1, height - 1), 128, 255);
+    return b;
+}
+
+QByteArray Bytes(const std::vector<uint8_t>& v) { return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size())); }
+
+} // namespace
+
+QByteArray JpegBytes(int width, int height)
+{
+    std::vector<uint8_t> out;
+    EncodeJPEG(Picture(width, height), 90, false, out);
+    return Bytes(out);
+}
+
+QByteArray PngBytes(int width, int height)
+{
+    std::vector<uint8_t> out;
+    EncodePNG(Picture(width, height), 6, out);
+    return Bytes(out);
+}
+
+QString WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+std::unique_ptr<TForm1> MakeWindow(const QString& folder, QSize viewSize, QStringList arguments)
+{
+    auto form = std::make_unique<TForm1>(folder + "/PelkViewer.ini", std::move(arguments));
+    form->Dialogs.AskYesNo = [](const QString& q) -> bool { qFatal("unexpected question %s", qPrintable(q)); };
+    form->setMaximumHeight(QWIDGETSIZE_MAX);
+    // The view spans the client width less 2 and its height less title bar,
+    // toolbar, status line and the gaps between them.
+    form->setGeometry(0, 0, viewSize.width() + 2, viewSize.height() + 118);
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        qFatal("window not exposed");
+    if (form->View()->size() != viewSize)
+        qFatal("view is %dx%d", form->View()->width(), form->View()->height());
+    return form;
+}
+
+} // namespace pelk::app::test
+
+using namespace pelk::app::test;
+
+// pelk_viewer_tests SUITE [QtTest options]
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const TSuite suites[] = {
+        {"settings", MakeSettingsTest},   {"theme", MakeThemeTest},
+        {"zoom_layout", MakeZoomLayoutTest}, {"window", MakeWindowTest},
+        {"single_instance", MakeSingleInstanceTest},
+    };
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s SUITE [options]\n", argv[0]);
+        return 2;
+    }
+    for (const TSuite& s : suites)
+        if (std::strcmp(argv[1], s.Name) == 0) {
+            std::unique_ptr<QObject> suite(s.Make());
+            argv[1] = argv[0];
+            return QTest::qExec(suite.get(), argc - 1, argv + 1);
+        }
+    std::fprintf(stderr, "no suite %s\n", argv[1]);
+    return 2;
+}

@@ -1,0 +1,242 @@
+// Zoom steps, fitting, resampling and the window's layout numbers.
+#include <QApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/form1.h"
+#include "app/image_view.h"
+#include "app/layout.h"
+#include "app/zoom.h"
+#include "tests/app/suites.h"
+
+namespace pelk::app::test {
+
+namespace {
+
+// Columns of black and white, one pixel each.
+QImage Stripes(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, x % 2 ? 0xFFFFFFFF : 0xFF000000);
+    return image;
+}
+
+// Shows a picture as if it had been opened.
+void Show(TForm1& form, const QImage& image)
+{
+    form.View()->SetImage(image);
+    form.ShowDetails("/tmp/picture.png", "PNG");
+    form.AdjustZoom();
+}
+
+} // namespace
+
+class TZoomLayoutTest : public QObject {
+    Q_OBJECT
+private slots:
+    void OpeningPicksTheLargestStepThatFits_data()
+    {
+        QTest::addColumn<QSize>("view");
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<int>("index");
+        QTest::newRow("640x480 in 1000x600 at 100%") << QSize(1000, 600) << QSize(640, 480) << 9;
+        QTest::newRow("4000x3000 in 1000x700 at 20%") << QSize(1000, 700) << QSize(4000, 3000) << 4;
+        QTest::newRow("100000x100 at 5%") << QSize(1000, 600) << QSize(100000, 100) << 0;
+        QTest::newRow("exactly the view") << QSize(1000, 600) << QSize(1000, 600) << 9;
+        QTest::newRow("a little too wide") << QSize(1000, 600) << QSize(1001, 100) << 8;
+    }
+    void OpeningPicksTheLargestStepThatFits()
+    {
+        QFETCH(QSize, view);
+        QFETCH(QSize, picture);
+        QFETCH(int, index);
+        QCOMPARE(AdjustZoomIndex(view.width(), view.height(), picture.width(), picture.height()), index);
+    }
+
+    void FittingUsesTheExactFactor()
+    {
+        const TFit fit = FitZoom(1000, 600, 200, 100);
+        QCOMPARE(fit.Scale, 5.0);
+        QCOMPARE(fit.Index, 13); // 4, the largest step below 5
+        QCOMPARE(FitZoom(1000, 600, 4000, 3000).Index, 3);
+        QCOMPARE(FitZoom(1000, 600, 100000, 1).Index, 0);
+    }
+
+    void ResolutionTextRoundsHalvesToEven()
+    {
+        QCOMPARE(ResolutionText(640, 480, 1), QString("640x480, 100%"));
+        QCOMPARE(ResolutionText(4000, 3000, 0.07), QString("4000x3000, 7%"));
+        QCOMPARE(ResolutionText(8, 8, 0.125), QString("8x8, 12%"));
+        QCOMPARE(ResolutionText(8, 8, 0.375), QString("8x8, 38%"));
+    }
+
+    void ZoomCommandsInTheWindow()
+    {
+        QTemporaryDir dir;
+        auto form = MakeWindow(dir.path());
+        Show(*form, Stripes(4000, 3000));
+        QCOMPARE(form->ZoomIndex(), 4); // the smaller of 1000 / 4000 and 600 / 3000
+        QCOMPARE(form->ResolutionText()->text(), QString("4000x3000, 20%"));
+        for (int i = 0; i < 20; ++i)
+            form->ZoomIn();
+        QCOMPARE(form->ZoomIndex(), 19);
+        QCOMPARE(form->View()->Scale(), 16.0);
+        for (int i = 0; i < 20; ++i)
+            form->ZoomOut();
+        QCOMPARE(form->ZoomIndex(), 0);
+        QCOMPARE(form->ResolutionText()->text(), QString("4000x3000, 5%"));
+        form->Zoom100();
+        QCOMPARE(form->ResolutionText()->text(), QString("4000x3000, 100%"));
+    }
+
+    void FitModeEnlargesAndZoomGoesOnFromTheStepBelow()
+    {
+        QTemporaryDir dir;
+        auto form = MakeWindow(dir.path());
+        Show(*form, Stripes(200, 100));
+        QCOMPARE(form->View()->Scale(), 1.0);
+        form->ToggleFitToScreen();
+        QVERIFY(form->Ticked(TTick::FitToScreen));
+        QCOMPARE(form->View()->Scale(), 5.0);
+        QCOMPARE(form->ResolutionText()->text(), QString("200x100, 500%"));
+        form->ZoomIn();
+        QCOMPARE(form->ZoomIndex(), 14);
+        QCOMPARE(form->View()->Scale(), 5.0);
+        form->ToggleFitToScreen(); // off: the scale stays
+        QCOMPARE(form->View()->Scale(), 5.0);
+    }
+
+    void EnlargedPixelsAreBlockyUnlessAntialiased()
+    {
+        QTemporaryDir dir;
+        auto form = MakeWindow(dir.path(), {600, 300});
+        Show(*form, Stripes(8, 8));
+        form->ZoomIn();
+        form->ZoomIn(); // 200 %
+        QVERIFY(!form->View()->Smooth());
+        QImage shot = form->View()->viewport()->grab().toImage();
+        const QPoint o((600 - 16) / 2, (300 - 16) / 2);
+        QCOMPARE(shot.pixel(o + QPoint(0, 3)), 0xFF000000u);
+        QCOMPARE(shot.pixel(o + QPoint(1, 3)), 0xFF000000u);
+        QCOMPARE(shot.pixel(o + QPoint(2, 3)), 0xFFFFFFFFu);
+        QCOMPARE(shot.pixel(o + QPoint(3, 3)), 0xFFFFFFFFu);
+        form->ToggleAntialising();
+        QVERIFY(form->View()->Smooth());
+        shot = form->View()->viewport()->grab().toImage();
+        const int grey = qRed(shot.pixel(o + QPoint(4, 3)));
+        QVERIFY2(grey > 20 && grey < 235, qPrintable(QString::number(grey)));
+        form->ToggleAntialising();
+        form->Zoom100();
+        form->ZoomOut();
+        form->ZoomOut(); // 50 %: smooth whatever the tick says
+        QVERIFY(form->View()->Smooth());
+        shot = form->View()->viewport()->grab().toImage();
+        const QPoint half((600 - 4) / 2, (300 - 4) / 2);
+        const int mixed = qRed(shot.pixel(half + QPoint(1, 1)));
+        QVERIFY2(mixed > 90 && mixed < 165, qPrintable(QString::number(mixed)));
+    }
+
+    void FullScreenBringsBackWhatWasHidden()
+    {
+        QTemporaryDir dir;
+        auto form = MakeWindow(dir.path());
+        form->ToggleStatusbar();
+        QVERIFY(!form->Ticked(TTick::Statusbar));
+        form->GoFullscreen();
+        QVERIFY(form->Ticked(TTick::FullScreen));
+        QVERIFY(!form->Ticked(TTick::Toolbar));
+        form->LeaveFullscreen();
+        QVERIFY(!form->Ticked(TTick::FullScreen));
+        QVERIFY(!form->Ticked(TTick::Statusbar));
+        QVERIFY(form->Ticked(TTick::Toolbar));
+    }
+
+    void WheelZoomsAndCtrlWheelScrolls()
+    {
+        QTemporaryDir dir;
+        auto form = MakeWindow(dir.path());
+        Show(*form, Stripes(640, 480));
+        QWheelEvent up(QPointF(50, 50), QPointF(50, 50), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+        QApplication::sendEvent(form->View()->viewport(), &up);
+        QCOMPARE(form->ZoomIndex(), 10);
+        const int before = form->View()->verticalScrollBar()->value();
+        QWheelEvent down(QPointF(50, 50), QPointF(50, 50), {}, {0, -120}, Qt::NoButton, Qt::ControlModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(form->View()->viewport(), &down);
+        QCOMPARE(form->ZoomIndex(), 10); // Ctrl scrolls instead
+        QCOMPARE(form->View()->verticalScrollBar()->value() - before, 15); // 10 times the scale 1.5
+    }
+
+    void LayoutNumbers()
+    {
+        TLayoutInput in;
+        in.Client = {1002, 617};
+        TLayout l = ComputeLayout(in);
+        QCOMPARE(l.TitleBar, QRect(1, 1, 1000, 48));
+        QCOMPARE(l.Toolbar, QRect(1, 50, 1000, 32));
+        QCOMPARE(l.View, QRect(1, 83, 1000, 499));
+        QCOMPARE(l.StatusLine, QRect(1, 583, 1000, 33));
+        QCOMPARE(l.Format.left(), 1002 - kFormatWidth - 13);
+        QCOMPARE(l.StatusText, QRect(182, 0, 829 - 12 - 150 - 40, 33));
+        QCOMPARE(l.ViewGrip, QRect(984, 483, 16, 16));
+        QCOMPARE(l.StatusGrip, QRect(984, 17, 16, 16));
+
+        in.Toolbar = false;
+        QCOMPARE(ComputeLayout(in).View, QRect(1, 50, 1000, 617 - 50 - 35));
+        in.Toolbar = true;
+        in.TitleBar = false;
+        l = ComputeLayout(in);
+        QCOMPARE(l.Toolbar.top(), 1);
+        QCOMPARE(l.View.top(), 34);
+        in.Toolbar = in.Statusbar = false;
+        QCOMPARE(ComputeLayout(in).View, QRect(1, 1, 1000, 615));
+
+        in = {};
+        in.Client = {1002, 617};
+        in.Grid = true;
+        l = ComputeLayout(in);
+        QCOMPARE(l.View, QRect(1, 83, 500, 499));
+        QCOMPARE(l.Grid, QRect(502, 83, 499, 499));
+        QCOMPARE(l.StatusLine, QRect(1, 583, 500, 33));
+        QCOMPARE(l.SecondStatus, QRect(502, 583, 499, 33));
+    }
+
+    void LongNamesKeepTheirStartAndExtension()
+    {
+        const QFontMetrics m(QApplication::font());
+        const QString name = "a-very-long-name-of-a-holiday-picture-from-the-mountains.jpeg";
+        QCOMPARE(FitFileName(name, m.horizontalAdvance(name), m), name);
+        const int width = m.horizontalAdvance(name) / 2;
+        const QString fitted = FitFileName(name, width, m);
+        QVERIFY(fitted.endsWith("....jpeg"));
+        QVERIFY(name.startsWith(fitted.left(fitted.size() - 8)));
+        QVERIFY(m.horizontalAdvance(fitted) <= width);
+        QVERIFY(fitted.size() > 12);
+        QCOMPARE(FitFileName(name, 3, m), QString("?"));
+    }
+
+    void TheWindowsStatusTextIsFitted()
+    {
+        QTemporaryDir dir;
+        auto form = MakeWindow(dir.path(), {480, 300});
+        const QString name = QString(80, 'x') + ".png";
+        form->View()->SetImage(Stripes(4, 4));
+        form->ShowDetails("/tmp/" + name, "PNG");
+        form->Resizer();
+        QVERIFY(form->StatusText()->text().endsWith("....png"));
+        QVERIFY(form->StatusText()->fontMetrics().horizontalAdvance(form->StatusText()->text()) <=
+                form->StatusText()->width());
+    }
+};
+
+QObject* MakeZoomLayoutTest() { return new TZoomLayoutTest; }
+
+} // namespace pelk::app::test
+
+#include "zoom_layout_test.moc"
