@@ -1,5 +1,6 @@
 // The main window's life: creation, first showing, closing and
 // destruction, and the settings it loads and saves.
+#include "app/plugins/plugin_offer.h"
 #include "app/form1.h"
 
 #include <QCloseEvent>
@@ -80,7 +81,14 @@ void TForm1::FormCreate()
     Resizer();
     themePop_ = new TThemePop(this);
     connect(themePop_, &TThemePop::ThemeChosen, this, &TForm1::SetTheme);
+
+    Tools = ViewerToolStep(settings_.Plugins);
+    pluginOffer_ = new TPluginOffer(settings_.Plugins, settings_.PluginsAsk, this);
+    connect(pluginOffer_, &TPluginOffer::offerMade, this, [this] { settings_.PluginsAsk = true; });
+    pluginOffer_->start();
 }
+
+void TForm1::DownloadPluginsClick() { pluginOffer_->ShowDialog(false); }
 
 void TForm1::BuildTitleBar()
 {

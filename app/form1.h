@@ -15,6 +15,10 @@
 #include "app/settings.h"
 #include "formats/open_chain.h"
 
+namespace pelk {
+class TPluginOffer;
+}
+
 class QLabel;
 class QMenu;
 
@@ -97,6 +101,7 @@ public:
     void ApplyTheme();
     void SetTheme(const QString& setting);
     void ShowThemePop();
+    void DownloadPluginsClick();
 
     // Another start of the program asked this one to come to the front.
     void RaiseFromAnotherStart();
@@ -158,6 +163,7 @@ private:
     TEarlyOpen early_;
     int opened_ = 0; // OpenImage calls so far
     TSettings settings_;
+    TPluginOffer* pluginOffer_ = nullptr;
     bool shownOnce_ = false;
     QString openFilter_; // built on first use
 

@@ -101,7 +101,7 @@ const TMenuRow kMainMenu[] = {
     {0, "Batch Processing", nullptr},
     {1, "Download images from Webpage", nullptr},
     {0, "-", nullptr},
-    {0, "Download Plugins", nullptr},
+    {0, "Download Plugins", &F::DownloadPluginsClick},
     {0, "Register formats", nullptr},
     {0, "Keyboard shortcuts", nullptr},
     {0, "Browse images", nullptr},

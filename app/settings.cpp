@@ -73,6 +73,12 @@ TSettings LoadSettings(const QString& path, const TSettings& current)
                    k.Field);
     }
     s.CustomEditors = ini.ReadSectionValues(kEditorsSection);
+    TPluginSettings& p = s.Plugins;
+    p.MainHost = ini.ReadString(kSection, kMainHostKey, p.MainHost);
+    p.ScreenshotHost = ini.ReadString(kSection, kScreenshotHostKey, p.ScreenshotHost);
+    p.PluginsDigest = ini.ReadString(kSection, kPluginsDigestKey, p.PluginsDigest);
+    p.ProjectorDigest = ini.ReadString(kSection, kProjectorDigestKey, p.ProjectorDigest);
+    p.ToolTimeLimit = ini.ReadInteger(kSection, kToolTimeLimitKey, p.ToolTimeLimit);
     return s;
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/plugins/plugin_settings.h"
+
 namespace pelk::app {
 
 inline constexpr char kSettingsFileName[] = "PelkViewer.ini";
@@ -26,6 +28,9 @@ struct TSettings {
     bool PluginsAsk = false;
     bool CacheThumbnails = true;
     QStringList CustomEditors;
+    // Read, never written: the maker's hosts, the package digests and the
+    // converters' time limit are set by hand.
+    TPluginSettings Plugins;
 };
 
 // Beside the program when its folder is writable, otherwise in the user's

@@ -48,9 +48,9 @@ QByteArray EncodedPair(const char* key, const QString& value)
 
 } // namespace
 
-TMakerClient::TMakerClient(const QSettings& settings, QObject* parent)
-    : QObject(parent), mainHost_(PluginSetting(settings, kMainHostKey)),
-      screenshotHost_(PluginSetting(settings, kScreenshotHostKey))
+TMakerClient::TMakerClient(const TPluginSettings& settings, QObject* parent)
+    : QObject(parent), mainHost_(settings.MainHost),
+      screenshotHost_(settings.ScreenshotHost)
 {
 }
 

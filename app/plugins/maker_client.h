@@ -4,9 +4,10 @@
 // (scheme and host) come from the settings; paths and query keys are fixed.
 #pragma once
 
+#include "app/plugins/plugin_settings.h"
+
 #include <QNetworkAccessManager>
 #include <QObject>
-#include <QSettings>
 #include <QUrl>
 #include <chrono>
 
@@ -27,7 +28,7 @@ enum class TEndpoint {
 class TMakerClient : public QObject {
     Q_OBJECT
 public:
-    explicit TMakerClient(const QSettings& settings, QObject* parent = nullptr);
+    explicit TMakerClient(const TPluginSettings& settings, QObject* parent = nullptr);
 
     // The endpoint's address; value fills its query key (percent-encoded).
     QUrl Url(TEndpoint endpoint, const QString& value = {}) const;

@@ -9,9 +9,9 @@
 
 namespace pelk {
 
-TPluginInstaller::TPluginInstaller(const QSettings& settings, const QString& toolsFolder, QObject* parent)
+TPluginInstaller::TPluginInstaller(const TPluginSettings& settings, const QString& toolsFolder, QObject* parent)
     : QObject(parent), client_(settings), toolsFolder_(toolsFolder),
-      expectedDigest_(PluginSetting(settings, kPluginsDigestKey))
+      expectedDigest_(settings.PluginsDigest)
 {
 }
 

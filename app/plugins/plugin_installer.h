@@ -4,10 +4,11 @@
 // the next attempt downloads again; so does a package that fails its check.
 #pragma once
 
+#include "app/plugins/plugin_settings.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QSaveFile>
-#include <QSettings>
 #include <memory>
 
 #include "app/plugins/maker_client.h"
@@ -25,7 +26,7 @@ enum class TInstallOutcome { Installed, DownloadFailed, Corrupted, Cancelled };
 class TPluginInstaller : public QObject {
     Q_OBJECT
 public:
-    TPluginInstaller(const QSettings& settings, const QString& toolsFolder, QObject* parent = nullptr);
+    TPluginInstaller(const TPluginSettings& settings, const QString& toolsFolder, QObject* parent = nullptr);
     ~TPluginInstaller() override;
 
     QString PackagePath() const;

@@ -8,8 +8,9 @@
 
 namespace pelk {
 
-TPluginOffer::TPluginOffer(QSettings& settings, QWidget* window, const QString& toolsFolder)
-    : QObject(window), settings_(settings), window_(window),
+TPluginOffer::TPluginOffer(const TPluginSettings& settings, bool alreadyAsked, QWidget* window,
+                           const QString& toolsFolder)
+    : QObject(window), settings_(settings), asked_(alreadyAsked), window_(window),
       toolsFolder_(toolsFolder.isEmpty() ? QString::fromStdString(TToolOptions::DefaultToolsFolder()) : toolsFolder),
       timer_(this)
 {
@@ -23,9 +24,10 @@ void TPluginOffer::start() { timer_.start(); }
 
 void TPluginOffer::Offer()
 {
-    if (PluginSetting(settings_, kPluginsAskKey).toInt() != 0)
+    if (asked_)
         return;
-    SetPluginSetting(settings_, kPluginsAskKey, QStringLiteral("1"));
+    asked_ = true;
+    emit offerMade();
     if (QMessageBox::question(window_, QStringLiteral("Pelk Viewer"), QString::fromLatin1(kPluginOfferQuestion),
                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
         ShowDialog(true);

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <QObject>
-#include <QSettings>
+#include "app/plugins/plugin_settings.h"
 #include <QTimer>
 
 class QWidget;
@@ -20,9 +20,9 @@ inline constexpr char kPluginOfferQuestion[] = "Do you want to install free plug
 class TPluginOffer : public QObject {
     Q_OBJECT
 public:
-    // window is the dialogs' parent; the tools folder is the one beside the
-    // program unless given.
-    TPluginOffer(QSettings& settings, QWidget* window, const QString& toolsFolder = {});
+    // window is the dialogs' parent; alreadyAsked is the "PluginsAsk"
+    // setting; the tools folder is the one beside the program unless given.
+    TPluginOffer(const TPluginSettings& settings, bool alreadyAsked, QWidget* window, const QString& toolsFolder = {});
 
     // Arms the one-shot offer timer.
     void start();
@@ -30,13 +30,16 @@ public:
     void ShowDialog(bool autoStart);
 
 signals:
+    // The offer has been made: the window keeps "PluginsAsk" set from now on.
+    void offerMade();
     // The package has been unpacked: menus that depend on a tool can refresh.
     void pluginsInstalled();
 
 private:
     void Offer();
 
-    QSettings& settings_;
+    TPluginSettings settings_;
+    bool asked_;
     QWidget* window_;
     QString toolsFolder_;
     QTimer timer_;

@@ -1,9 +1,9 @@
 // The settings that the plugin download, the maker's endpoints and the
-// outside converters read, with their defaults. They live in the section
-// "PelkViewer" of the settings file; booleans are written as 1 and 0.
+// outside converters read. They live in the section "PelkViewer" of the
+// settings file under these keys; the viewer reads them with its other
+// settings and never writes them, so a user sets them by hand.
 #pragma once
 
-#include <QSettings>
 #include <QString>
 
 #include "formats/open_chain.h"
@@ -15,15 +15,20 @@ inline constexpr char kScreenshotHostKey[] = "ScreenshotHost"; // scheme and hos
 inline constexpr char kPluginsDigestKey[] = "PluginsDigest";   // SHA-256 of "Plugins.arr", hex
 inline constexpr char kProjectorDigestKey[] = "ProjectorDigest";
 inline constexpr char kToolTimeLimitKey[] = "ToolTimeLimit"; // seconds an outside converter may run
-inline constexpr char kPluginsAskKey[] = "PluginsAsk";       // the plugin offer has been made
 
-// The value of a key of this list, or its default.
-QString PluginSetting(const QSettings& settings, const char* key);
-void SetPluginSetting(QSettings& settings, const char* key, const QString& value);
+struct TPluginSettings {
+    QString MainHost = QStringLiteral("https://www.pelkviewer.com");
+    QString ScreenshotHost = QStringLiteral("https://shot.pelkviewer.com");
+    // The expected digests are those of the files the maker publishes with a
+    // release; until one is set, nothing downloaded is trusted.
+    QString PluginsDigest;
+    QString ProjectorDigest;
+    int ToolTimeLimit = 60;
+};
 
 // The opening chain's tool step for the viewer: the tools folder (beside the
-// program unless given), the time limit of the settings, and the window's
-// events handled while a tool runs.
-TToolStep ViewerToolStep(const QSettings& settings, const QString& toolsFolder = {});
+// program unless given), the settings' time limit, and the window's events
+// handled while a tool runs.
+TToolStep ViewerToolStep(const TPluginSettings& settings, const QString& toolsFolder = {});
 
 } // namespace pelk

@@ -33,7 +33,7 @@ constexpr int kAutoStartDelayMs = 500;
 
 std::span<const TPlugin> PluginRows() { return kPlugins; }
 
-TPluginsPop::TPluginsPop(const QSettings& settings, const QString& toolsFolder, QWidget* parent)
+TPluginsPop::TPluginsPop(const TPluginSettings& settings, const QString& toolsFolder, QWidget* parent)
     : QDialog(parent), installer_(settings, toolsFolder)
 {
     setWindowTitle(QStringLiteral("Download plugins"));

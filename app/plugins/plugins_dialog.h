@@ -3,8 +3,9 @@
 // that close the dialog or install the package.
 #pragma once
 
+#include "app/plugins/plugin_settings.h"
+
 #include <QDialog>
-#include <QSettings>
 #include <span>
 
 #include "app/plugins/plugin_installer.h"
@@ -27,7 +28,7 @@ std::span<const TPlugin> PluginRows();
 class TPluginsPop : public QDialog {
     Q_OBJECT
 public:
-    TPluginsPop(const QSettings& settings, const QString& toolsFolder, QWidget* parent = nullptr);
+    TPluginsPop(const TPluginSettings& settings, const QString& toolsFolder, QWidget* parent = nullptr);
 
     // Shows the dialog modally; with autoStart the installation begins once
     // it is up.

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <cstring>
 #include <memory>
 
@@ -54,6 +55,11 @@ std::unique_ptr<TForm1> MakeWindow(const QString& folder, QSize viewSize, QStrin
 {
     auto form = std::make_unique<TForm1>(folder + "/PelkViewer.ini", std::move(arguments));
     form->Dialogs.AskYesNo = [](const QString& q) -> bool { qFatal("unexpected question %s", qPrintable(q)); };
+    // No outside converters and no plugin offer: what opens must not depend
+    // on the tools installed on the machine, and no question may pop up.
+    form->Tools = {};
+    if (auto* offer = form->findChild<QTimer*>(QStringLiteral("pluginOfferTimer")))
+        offer->stop();
     form->setMaximumHeight(QWIDGETSIZE_MAX);
     // The view spans the client width less 2 and its height less title bar,
     // toolbar, status line and the gaps between them.

@@ -115,6 +115,23 @@ private slots:
         QVERIFY(text.endsWith("[CustomEditors]\nProgram1=z\nProgram2=b\nProgram3=c\n"));
     }
 
+    void HandSetToolKeysAreReadAndNeverWritten()
+    {
+        QTemporaryDir dir;
+        const QString path = WriteFile(dir.filePath("PelkViewer.ini"),
+                                       "[PelkViewer]\nMainHost=http://mirror.test\nPluginsDigest=ab12\nToolTimeLimit=5\n");
+        const TSettings s = LoadSettings(path);
+        QCOMPARE(s.Plugins.MainHost, QString("http://mirror.test"));
+        QCOMPARE(s.Plugins.ScreenshotHost, TPluginSettings().ScreenshotHost);
+        QCOMPARE(s.Plugins.PluginsDigest, QString("ab12"));
+        QCOMPARE(s.Plugins.ToolTimeLimit, 5);
+        TSettings changed = s;
+        changed.Plugins.MainHost = "http://elsewhere.test";
+        QVERIFY(SaveSettings(path, changed));
+        QCOMPARE(LoadSettings(path).Plugins.MainHost, QString("http://mirror.test"));
+        QVERIFY(!Keys(Read(path)).contains("ScreenshotHost"));
+    }
+
     void WindowPlaceIsKeptOnTheScreen_data()
     {
         QTest::addColumn<QRect>("saved");

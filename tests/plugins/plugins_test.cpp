@@ -71,13 +71,12 @@ QStringList FilesUnder(const QString& root)
 struct TPlace {
     QTemporaryDir dir;
     QString tools = dir.filePath(QStringLiteral("PelkViewer"));
-    QSettings settings{dir.filePath(QStringLiteral("PelkViewer.ini")), QSettings::IniFormat};
+    TPluginSettings settings;
 
     TPlace(const QString& host, const QString& digest)
     {
-        SetPluginSetting(settings, kMainHostKey, host);
-        SetPluginSetting(settings, kPluginsDigestKey, digest);
-        settings.sync();
+        settings.MainHost = host;
+        settings.PluginsDigest = digest;
     }
 };
 
@@ -138,14 +137,13 @@ private slots:
 
 void TPluginsTest::endpointAddresses()
 {
-    QTemporaryDir dir;
-    QSettings settings(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat);
+    TPluginSettings settings;
     TMakerClient defaults(settings);
     QCOMPARE(defaults.Url(TEndpoint::PluginPackage).scheme(), QStringLiteral("https"));
     QCOMPARE(defaults.Url(TEndpoint::PluginPackage).path(), QStringLiteral("/blog/Plugins.arr"));
 
-    SetPluginSetting(settings, kMainHostKey, QStringLiteral("http://main.test"));
-    SetPluginSetting(settings, kScreenshotHostKey, QStringLiteral("http://shots.test"));
+    settings.MainHost = QStringLiteral("http://main.test");
+    settings.ScreenshotHost = QStringLiteral("http://shots.test");
     TMakerClient client(settings);
     QCOMPARE(client.Url(TEndpoint::Projector).toString(), QStringLiteral("http://main.test/blog/Projector.exe"));
     QCOMPARE(client.Url(TEndpoint::UpdateCheck, QStringLiteral("3.10")).toString(),
@@ -163,7 +161,7 @@ void TPluginsTest::requestsCarryTheirValues()
     test::THttpStub stub;
     stub.Serve(200, "UpToDate");
     TPlace place(stub.Host(), QString());
-    SetPluginSetting(place.settings, kScreenshotHostKey, stub.Host());
+    place.settings.ScreenshotHost = stub.Host();
     TMakerClient client(place.settings);
     const struct {
         TEndpoint endpoint;
@@ -219,7 +217,7 @@ void TPluginsTest::refusedPackagesAndNames_data()
     QTest::addColumn<QStringList>("files"); // what the scratch place holds afterwards
 
     const QByteArray good = Package(Tools());
-    const QStringList nothing{QStringLiteral("PelkViewer.ini")};
+    const QStringList nothing; // nothing at all beside the tools folder
     QTest::newRow("wrong magic") << Package(Tools(), "PELKVIEWER_ARCHIVE_2") << QString()
                                  << int(TInstallOutcome::Corrupted) << nothing;
     QTest::newRow("wrong digest") << good << Digest("another package") << int(TInstallOutcome::Corrupted) << nothing;
@@ -280,7 +278,7 @@ void TPluginsTest::failedDownloadsLeaveNoPackage()
 
     // The next attempt downloads again.
     stub.Serve(200, package);
-    SetPluginSetting(place.settings, kMainHostKey, stub.Host());
+    place.settings.MainHost = stub.Host();
     QCOMPARE(RunInstaller(place), TInstallOutcome::Installed);
     QCOMPARE(FilesUnder(place.tools).size(), kPackageEntries + 1);
 }
@@ -339,8 +337,9 @@ void TPluginsTest::offerIsMadeOnce()
     stub.Serve(200, package);
     TPlace place(stub.Host(), Digest(package));
     QWidget window;
-    TPluginOffer offer(place.settings, &window, place.tools);
+    TPluginOffer offer(place.settings, false, &window, place.tools);
     QSignalSpy installed(&offer, &TPluginOffer::pluginsInstalled);
+    QSignalSpy made(&offer, &TPluginOffer::offerMade);
     auto* timer = offer.findChild<QTimer*>(QStringLiteral("pluginOfferTimer"));
     QVERIFY(timer);
     offer.start();
@@ -352,10 +351,18 @@ void TPluginsTest::offerIsMadeOnce()
     QTRY_COMPARE_WITH_TIMEOUT(installed.size(), 1, 20000);
     QCOMPARE(answerer.texts,
              (QStringList{QLatin1String(kPluginOfferQuestion), QLatin1String(kInstalledMessage)}));
-    QCOMPARE(PluginSetting(place.settings, kPluginsAskKey), QStringLiteral("1"));
+    QCOMPARE(made.size(), 1);
     QCOMPARE(FilesUnder(place.tools).size(), kPackageEntries + 1);
 
     timer->start(0);
+    QTest::qWait(200);
+    QCOMPARE(answerer.texts.size(), 2);
+    QCOMPARE(made.size(), 1);
+
+    // A later run that finds "PluginsAsk" set asks nothing.
+    TPluginOffer later(place.settings, true, &window, place.tools);
+    later.start();
+    later.findChild<QTimer*>(QStringLiteral("pluginOfferTimer"))->start(0);
     QTest::qWait(200);
     QCOMPARE(answerer.texts.size(), 2);
 }
@@ -363,7 +370,7 @@ void TPluginsTest::offerIsMadeOnce()
 void TPluginsTest::toolStepKeepsEventsFlowingWithinItsLimit()
 {
     TPlace place{QString(), QString()};
-    SetPluginSetting(place.settings, kToolTimeLimitKey, QStringLiteral("1"));
+    place.settings.ToolTimeLimit = 1;
     QDir().mkpath(place.tools);
     const QString dwebp = place.tools + QStringLiteral("/dwebp");
     QFile script(dwebp);
