@@ -32,7 +32,33 @@ void OnProgress(j_common_ptr info)
 
 } // namespace
 
-bool DecodeJPEG(std::span<const uint8_t> bytes, TQBitmap& image)
+bool ReadJPEGHeader(std::span<const uint8_t> bytes, TJpegHeader& header)
+{
+    if (bytes.size() < 4)
+        return false;
+    jpeg_decompress_struct info {};
+    ErrorManager err {};
+    info.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = OnError;
+    err.pub.emit_message = OnMessage;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    header.Width = int(info.image_width);
+    header.Height = int(info.image_height);
+    header.Progressive = info.progressive_mode;
+    header.Cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+bool DecodeJPEG(std::span<const uint8_t> bytes, TQBitmap& image) { return DecodeJPEGScaled(bytes, image, 1); }
+
+bool DecodeJPEGScaled(std::span<const uint8_t> bytes, TQBitmap& image, int scaleDenominator)
 {
     if (bytes.size() < 4)
         return false;
@@ -54,7 +80,10 @@ bool DecodeJPEG(std::span<const uint8_t> bytes, TQBitmap& image)
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     const bool adobe = info.saw_Adobe_marker;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
-    if (!TrySetSize(image, info.image_width, info.image_height)) {
+    info.scale_num = 1;
+    info.scale_denom = unsigned(scaleDenominator);
+    jpeg_calc_output_dimensions(&info);
+    if (!TrySetSize(image, info.output_width, info.output_height)) {
         jpeg_destroy_decompress(&info);
         return false;
     }

@@ -172,6 +172,14 @@ TEST(Jpeg, EncodeDecodeStaysClose)
                     worst = std::max(worst, std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)));
             }
         EXPECT_LT(worst, 40);
+        TJpegHeader header;
+        ASSERT_TRUE(ReadJPEGHeader(jpg, header));
+        EXPECT_EQ((std::array{header.Width, header.Height}), (std::array{64, 32}));
+        EXPECT_EQ(header.Progressive, progressive);
+        EXPECT_FALSE(header.Cmyk);
+        TQBitmap eighth;
+        ASSERT_TRUE(DecodeJPEGScaled(jpg, eighth, 8));
+        EXPECT_EQ((std::array{eighth.Width, eighth.Height}), (std::array{8, 4}));
     }
     TQBitmap none;
     EXPECT_FALSE(DecodeJPEG(B("\xFF\xD8\xFF\xE0garbage"), none));
