@@ -4,6 +4,7 @@
 #include "app/form1.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -29,7 +30,10 @@ namespace {
 
 QString SaveFileName(TForm1* owner, const QStringList& filters)
 {
-    QFileDialog dialog(owner, QStringLiteral("Save Image As"), QFileInfo(owner->CurrentFile).absolutePath());
+    // Beside the shown file; a pasted picture has none and starts at home.
+    const QFileInfo shown(owner->CurrentFile);
+    QFileDialog dialog(owner, QStringLiteral("Save Image As"),
+                       shown.fileName().isEmpty() ? QDir::homePath() : shown.absolutePath());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(filters);
     // A name typed without extension takes the chosen format's.
