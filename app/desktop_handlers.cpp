@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -54,20 +55,22 @@ std::map<QString, QString> InstalledEntries()
     return ids;
 }
 
-std::optional<TDesktopEntry> ReadEntry(const QString& id, const QString& path)
+QString Value(const TKeyFile& file, const char* key)
 {
-    const TKeyFile file = ReadKeyFile(path);
     const auto group = file.find(QStringLiteral("Desktop Entry"));
     if (group == file.end())
+        return {};
+    const auto it = group->second.find(QLatin1String(key));
+    return it == group->second.end() ? QString() : it->second;
+}
+
+// Programs that need a terminal are left out: there is none to give them.
+std::optional<TDesktopEntry> ReadEntry(const QString& id, const QString& path, const TKeyFile& file)
+{
+    if (Value(file, "Type") != QLatin1String("Application") || Value(file, "Hidden") == QLatin1String("true") ||
+        Value(file, "Terminal") == QLatin1String("true") || Value(file, "Exec").isEmpty())
         return std::nullopt;
-    const auto value = [&](const char* key) {
-        const auto it = group->second.find(QLatin1String(key));
-        return it == group->second.end() ? QString() : it->second;
-    };
-    if (value("Type") != QLatin1String("Application") || value("Hidden") == QLatin1String("true") ||
-        value("Terminal") == QLatin1String("true") || value("Exec").isEmpty())
-        return std::nullopt;
-    return TDesktopEntry{id, path, value("Exec"), value("Path"), SplitList(value("Categories"))};
+    return TDesktopEntry{id, path, Value(file, "Exec"), Value(file, "Path"), SplitList(Value(file, "Categories"))};
 }
 
 // mimeapps.list in the order the specification ranks them: the user's
@@ -115,8 +118,8 @@ std::vector<TDesktopEntry> HandlersForType(const QString& mimeType)
     std::set<QString> removed;
     for (const QString& list : MimeAppsLists()) {
         const TKeyFile file = ReadKeyFile(list);
-        if (defaults.isEmpty())
-            defaults = ValuesFor(file, "Default Applications", types);
+        // The first default that is installed wins, whichever file names it.
+        defaults << ValuesFor(file, "Default Applications", types);
         added << ValuesFor(file, "Added Associations", types);
         for (const QString& id : ValuesFor(file, "Removed Associations", types))
             removed.insert(id);
@@ -131,24 +134,15 @@ std::vector<TDesktopEntry> HandlersForType(const QString& mimeType)
     for (const QString& id : defaults + added) {
         const auto it = installed.find(id);
         if (it != installed.end() && (!removed.count(id) || defaults.contains(id)))
-            add(id, ReadEntry(id, it->second));
+            add(id, ReadEntry(id, it->second, ReadKeyFile(it->second)));
     }
     for (const auto& [id, path] : installed) {
         if (seen.count(id) || removed.count(id))
             continue;
         const TKeyFile file = ReadKeyFile(path);
-        const auto group = file.find(QStringLiteral("Desktop Entry"));
-        if (group == file.end())
-            continue;
-        const auto mime = group->second.find(QStringLiteral("MimeType"));
-        if (mime == group->second.end())
-            continue;
-        const QStringList named = SplitList(mime->second);
-        for (const QString& t : types)
-            if (named.contains(t)) {
-                add(id, ReadEntry(id, path));
-                break;
-            }
+        const QStringList named = SplitList(Value(file, "MimeType"));
+        if (std::any_of(types.begin(), types.end(), [&](const QString& t) { return named.contains(t); }))
+            add(id, ReadEntry(id, path, file));
     }
     return handlers;
 }

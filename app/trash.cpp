@@ -38,9 +38,10 @@ QString MoveToTrash(const QString& path)
     // user's data folder it falls back to the current folder and still
     // reports success. Making the whole path first avoids that.
     const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash";
+    if (!QFileInfo::exists(home) && QDir().mkpath(home))
+        QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir().mkpath(home + "/files");
     QDir().mkpath(home + "/info");
-    QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QString trashed;
     if (!QFile::moveToTrash(path, &trashed))

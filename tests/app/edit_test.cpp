@@ -278,6 +278,21 @@ private slots:
         QVERIFY(panel->isHidden());
     }
 
+    void MinimalistModeShowsTheTitleBarAtTheTop()
+    {
+        QTemporaryDir dir;
+        auto form = MakeWindow(dir.path());
+        QWidget* titleBar = form->Picture("Menu")->parentWidget();
+        form->ToggleMinimalist();
+        QVERIFY(titleBar->isHidden());
+        form->ViewMouseMove({300, 47});
+        QVERIFY(!titleBar->isHidden());
+        form->ViewMouseMove({300, 20});
+        QVERIFY(!titleBar->isHidden());
+        form->ViewMouseMove({300, 48});
+        QVERIFY(titleBar->isHidden());
+    }
+
     void CountsTheColoursUsed()
     {
         QTemporaryDir dir;
