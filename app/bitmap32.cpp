@@ -1,5 +1,7 @@
 #include "app/bitmap32.h"
 
+#include <cstring>
+
 namespace pelk::app {
 
 QImage QBitmapToBitmap32(TQBitmap&& bitmap)
@@ -9,6 +11,16 @@ QImage QBitmapToBitmap32(TQBitmap&& bitmap)
     auto* owner = new TQBitmap(std::move(bitmap));
     return QImage(reinterpret_cast<uchar*>(owner->Data()), owner->Width, owner->Height, qsizetype(owner->Width) * 4,
                   QImage::Format_ARGB32, [](void* p) { delete static_cast<TQBitmap*>(p); }, owner);
+}
+
+TQBitmap Bitmap32ToQBitmap(const QImage& image)
+{
+    const QImage argb = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+    TQBitmap b;
+    b.SetSizeUncleared(argb.width(), argb.height());
+    for (int y = 0; y < b.Height; ++y)
+        std::memcpy(b.Row(y), argb.constScanLine(y), size_t(b.Width) * 4);
+    return b;
 }
 
 bool IsOpaque(const QImage& image)

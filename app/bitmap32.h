@@ -11,6 +11,8 @@ namespace pelk::app {
 
 // Takes over the bitmap's pixels without copying them.
 QImage QBitmapToBitmap32(TQBitmap&& bitmap);
+// A copy of the picture's pixels as they are (ARGB, not premultiplied).
+TQBitmap Bitmap32ToQBitmap(const QImage& image);
 
 // Whether every pixel has alpha 255.
 bool IsOpaque(const QImage& image);

@@ -1,5 +1,6 @@
 #include "app/chrome.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -119,6 +120,10 @@ void TPicture::mousePressEvent(QMouseEvent* event)
     down_ = true;
     update();
     emit Pressed();
+    // A menu opened by the press takes the mouse: neither the release nor
+    // the leaving reaches the picture any more.
+    if (QApplication::activePopupWidget())
+        down_ = hover_ = false;
 }
 
 void TPicture::mouseReleaseEvent(QMouseEvent* event)

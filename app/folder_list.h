@@ -26,9 +26,14 @@ struct TFolderList {
 };
 
 // Rebuilds the list; the current index is 0, or the entry named `select`
-// (exact name). Names come in name order without regard to case, as the
-// Windows file system returns them; a folder that cannot be read lists
-// only its parent entry.
+// (exact name). The file system's own order is arbitrary, so folders and
+// files each come in the order a file manager shows them: without regard to
+// case, numbers by their value ("2.png" before "10.png"). A folder that
+// cannot be read lists only its parent entry.
 void ListFiles(TFolderList& list, const QString& folder, const QString& select);
+
+// Removes an entry; the current index keeps pointing at the same entry, or
+// at the one that took the removed entry's place.
+void RemoveEntry(TFolderList& list, int index);
 
 } // namespace pelk::app

@@ -4,6 +4,7 @@
 #include "app/form1.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -11,11 +12,15 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 
 #include "app/chrome.h"
+#include "app/colour_panel.h"
 #include "app/image_view.h"
 #include "app/layout.h"
+#include "app/resize_selector_pop.h"
+#include "app/save_filter.h"
 #include "app/theme_pop.h"
 #include "app/theme_table.h"
 
@@ -23,17 +28,49 @@ namespace pelk::app {
 
 namespace {
 
-TForm1::TDialogs DesktopDialogs(QWidget* owner)
+QString SaveFileName(TForm1* owner, const QStringList& filters)
 {
+    // Beside the shown file; a pasted picture has none and starts at home.
+    const QFileInfo shown(owner->CurrentFile);
+    QFileDialog dialog(owner, QStringLiteral("Save Image As"),
+                       shown.fileName().isEmpty() ? QDir::homePath() : shown.absolutePath());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    // A name typed without extension takes the chosen format's.
+    dialog.setDefaultSuffix(QStringLiteral("bmp"));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& filter) { dialog.setDefaultSuffix(FilterExtension(filter)); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+TForm1::TDialogs DesktopDialogs(TForm1* owner)
+{
+    const QString title = QStringLiteral("Pelk Viewer");
+    // Made on first use and kept, so that its fields keep their values.
+    auto selectorPop = std::make_shared<QPointer<TResizeSelectorPop>>();
     return {
-        [owner](const QString& q) {
-            return QMessageBox::question(owner, QStringLiteral("Pelk Viewer"), q, QMessageBox::Yes | QMessageBox::No) ==
-                   QMessageBox::Yes;
+        [owner, title](const QString& q) {
+            return QMessageBox::question(owner, title, q, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
         },
-        [owner](const QString& m) { QMessageBox::information(owner, QStringLiteral("Pelk Viewer"), m); },
-        [owner](const QString& m) { QMessageBox::critical(owner, QStringLiteral("Pelk Viewer"), m); },
+        [owner, title](const QString& m) { QMessageBox::information(owner, title, m); },
+        [owner, title](const QString& m) { QMessageBox::warning(owner, title, m); },
+        [owner, title](const QString& m) { QMessageBox::critical(owner, title, m); },
         [owner](const QString& filter) {
             return QFileDialog::getOpenFileName(owner, QStringLiteral("Open Image"), QString(), filter);
+        },
+        [owner](const QStringList& filters) { return SaveFileName(owner, filters); },
+        [owner] {
+            return QFileDialog::getOpenFileName(owner, QStringLiteral("Add Program"), QStringLiteral("/usr/bin"),
+                                                QStringLiteral("Applications (*)"));
+        },
+        [owner, selectorPop]() -> std::optional<QSize> {
+            if (!*selectorPop)
+                *selectorPop = new TResizeSelectorPop(owner);
+            if ((*selectorPop)->exec() != QDialog::Accepted)
+                return std::nullopt;
+            return (*selectorPop)->Size();
         },
     };
 }
@@ -64,11 +101,16 @@ void TForm1::FormCreate()
     view_ = new TImageView(this);
     connect(view_, &TImageView::DoubleClicked, this, &TForm1::ToggleFullscreen);
     connect(view_, &TImageView::WheelTurned, this, &TForm1::wheelEvent);
+    connect(view_, &TImageView::MouseMoved, this, &TForm1::ViewMouseMove);
+    connect(view_, &TImageView::SelectorCtrlClicked, this, &TForm1::ResizeSelector);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { ViewMenu()->popup(view_->mapToGlobal(at)); });
     viewGrip_ = new TGrip(view_);
     BuildStatusLine();
+    colourPanel_ = new TColourPanel(this);
+    colourPanel_->hide();
+    connect(colourPanel_->Close(), &TPicture::Clicked, this, &TForm1::ToggleColorInformation);
 
     LoadSettings();
     // The bottom of the work area of the window's monitor caps its height.

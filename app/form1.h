@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "app/early_open.h"
 #include "app/folder_list.h"
@@ -24,6 +25,7 @@ class QMenu;
 
 namespace pelk::app {
 
+class TColourPanel;
 class TGrip;
 class TImageView;
 class TPanel;
@@ -42,6 +44,7 @@ enum class TTick {
     SingleInstance,
     FitToScreen,
     FullScreen,
+    ColorInformation,
 };
 
 class TForm1 : public QWidget {
@@ -54,8 +57,16 @@ public:
     struct TDialogs {
         std::function<bool(const QString& question)> AskYesNo;
         std::function<void(const QString& message)> Inform;
+        std::function<void(const QString& message)> Warn;
         std::function<void(const QString& message)> ShowError;
         std::function<QString(const QString& filter)> ChooseFileToOpen;
+        // The name to save under, with the chosen filter's extension when
+        // typed without one; empty when cancelled.
+        std::function<QString(const QStringList& filters)> ChooseFileToSave;
+        std::function<QString()> ChooseProgram;
+        // "Resize Selector": the frame's new width and height, none when
+        // cancelled.
+        std::function<std::optional<QSize>()> AskSelectorSize;
     };
 
     TForm1(QString settingsPath, QStringList arguments, TEarlyOpen early = {}, QWidget* parent = nullptr);
@@ -67,10 +78,47 @@ public:
     void ClearImage(const QString& message);
     void OpenCommand();
     void OpenDropped(const QString& path);
-    void AskSaveChanges();
+
+    // Undo, unsaved changes, the clipboard and saving.
+    void SaveUndo(const QImage& picture);
     void ClearUndo();
+    void Undo();
+    bool UndoEnabled() const;
+    void AskSaveChanges();
+    void CopyToClipboard();
+    void PasteFromClipboard();
+    void CountColorsClick();
     // The save-as command.
     void Image4Click();
+
+    // The crop selection frame.
+    void ShowSelector();
+    void HideSelector();
+    void CropSelection();
+    void ResizeSelector();
+
+    // The colour information panel.
+    void ToggleColorInformation();
+    void ToggleColorFreeze();
+    void ViewMouseMove(QPoint at);
+    TColourPanel* ColourPanel() const { return colourPanel_; }
+
+    // The folder list: stepping, deleting, and other programs.
+    void NextImage();
+    void PrevImage();
+    void FirstImage();
+    void LastImage();
+    void DeleteFileNow(bool withoutConfirmation);
+    void DeleteImageClick(); // with the question
+    // The grid's "Delete" on the entry of that index.
+    void GridDelete(int index);
+    void OpenWithProgram();
+    void OpenWithEditor();
+    void OpenBmpWithProgram();
+    void OpenBmpWithEditor();
+    void AddProgram();
+    void OpenWithCustom(int index);
+    void OpenBmpWithCustom(int index);
 
     // View and zoom.
     void AdjustZoom();
@@ -157,6 +205,18 @@ private:
     void OpenAndList(const QString& fileName);
     void OpenCommandLine(const QString& fileName);
     void SetSaveAsEnabled(bool enabled);
+    void SetUndoEnabled(bool enabled);
+    // Opens the first entry from `from` on in the direction that opens;
+    // folders are passed over.
+    void StepFrom(int from, int direction);
+    // Asks about deleting the file (unless told not to) and moves it to
+    // the trash; false when it is still there.
+    bool TrashFile(const QString& path, bool withoutConfirmation);
+    // The shown picture with its edits in a temporary bitmap file; empty
+    // when there is no picture or it cannot be written.
+    QString PictureAsBmp();
+    void AddCustomEntries(int index);
+    void FindOpenWithMenus(QMenu* viewMenu);
 
     QString settingsPath_;
     QStringList arguments_;
@@ -205,6 +265,12 @@ private:
 
     QImage undoBitmap_; // the single undo copy; empty when there is nothing to undo
     TFolderList folderList_;
+    bool selectorEverShown_ = false;
+    TColourPanel* colourPanel_ = nullptr;
+    bool colourShown_ = false;
+    bool colourFrozen_ = false;
+    QMenu* openWithMenu_ = nullptr;
+    QMenu* openBmpWithMenu_ = nullptr;
 };
 
 } // namespace pelk::app

@@ -21,16 +21,16 @@ struct TToolbarRow {
 };
 
 const TToolbarRow kToolbar[] = {
-    {"Undo", "undo", false, nullptr},
+    {"Undo", "undo", false, &TForm1::Undo},
     {nullptr, "separator", false, nullptr},
     {"Browse Images", "thumbs", false, nullptr},
     {"Effects", "drop", true, nullptr},
     {nullptr, "separator", false, nullptr},
-    {"Copy", "copy", false, nullptr},
-    {"Paste", "paste", false, nullptr},
+    {"Copy", "copy", false, &TForm1::CopyToClipboard},
+    {"Paste", "paste", false, &TForm1::PasteFromClipboard},
     {nullptr, "separator", false, nullptr},
-    {"Previous", "prev", true, nullptr},
-    {"Next", "next", true, nullptr},
+    {"Previous", "prev", true, &TForm1::PrevImage},
+    {"Next", "next", true, &TForm1::NextImage},
     {nullptr, "separator", false, nullptr},
     {"Previous Frame", "prev_img", true, nullptr},
     {"Next Frame", "next_img", true, nullptr},
@@ -46,10 +46,10 @@ const TToolbarRow kToolbar[] = {
     {"Youtube Screenshot", "youtube", false, nullptr},
     {"Desktop Screenshot", "screen", false, nullptr},
     {nullptr, "separator", false, nullptr},
-    {"Show Selector", "selector", true, nullptr},
+    {"Show Selector", "selector", true, &TForm1::ShowSelector},
     {"Save As Screensaver", "scr", false, nullptr},
     {"Toggle Fullscreen", "full", false, &TForm1::ToggleFullscreen},
-    {"Delete Image", "delete", false, nullptr},
+    {"Delete Image", "delete", false, &TForm1::DeleteImageClick},
 };
 
 struct TMenuRow {
@@ -64,10 +64,10 @@ using F = TForm1;
 
 const TMenuRow kMainMenu[] = {
     {0, "Open Image", &F::OpenCommand, TTick::None, "Ctrl+O"},
-    {0, "Save Image As", nullptr},
+    {0, "Save Image As", &F::Image4Click, TTick::None, "Ctrl+S"},
     {0, "-", nullptr},
     {0, "Filters", nullptr},
-    {0, "Count used colors", nullptr},
+    {0, "Count used colors", &F::CountColorsClick},
     {0, "Create Screen Saver", nullptr},
     {0, "Export As", nullptr},
     {1, "ASCII Art", nullptr},
@@ -85,7 +85,7 @@ const TMenuRow kMainMenu[] = {
     {0, "Minimalist Mode", &F::ToggleMinimalist, TTick::Minimalist},
     {0, "Stay on Top", &F::ToggleStayOnTop, TTick::StayOnTop, "Ctrl+T"},
     {0, "Antialising on Zoom", &F::ToggleAntialising, TTick::Antialising, "Ctrl+A"},
-    {0, "Show Color Information", nullptr},
+    {0, "Show Color Information", &F::ToggleColorInformation, TTick::ColorInformation},
     {0, "Replace Pixel", nullptr},
     {0, "-", nullptr},
     {0, "Convert file", nullptr},
@@ -97,7 +97,7 @@ const TMenuRow kMainMenu[] = {
     {1, ".AVI to .GIF", nullptr},
     {1, ".GIF to frames", nullptr},
     {1, "frames to GIF", nullptr},
-    {0, "Crop Selection", nullptr},
+    {0, "Crop Selection", &F::CropSelection, TTick::None, "Shift+X"},
     {0, "Batch Processing", nullptr},
     {1, "Download images from Webpage", nullptr},
     {0, "-", nullptr},
@@ -116,31 +116,32 @@ const TMenuRow kMainMenu[] = {
 };
 
 const TMenuRow kViewMenu[] = {
-    {0, "< Prev", nullptr},
-    {0, "Next >", nullptr},
+    {0, "< Prev", &F::PrevImage, TTick::None, "Backspace"},
+    {0, "Next >", &F::NextImage, TTick::None, "Space"},
     {0, "-", nullptr},
-    {0, "Copy to Clipboard", nullptr},
-    {0, "Paste from Clipboard", nullptr},
+    {0, "Copy to Clipboard", &F::CopyToClipboard, TTick::None, "Ctrl+C"},
+    {0, "Paste from Clipboard", &F::PasteFromClipboard, TTick::None, "Ctrl+V"},
     {0, "-", nullptr},
-    {0, "Delete", nullptr},
+    {0, "Delete", &F::DeleteImageClick, TTick::None, "Del"},
     {0, "-", nullptr},
     {0, "Desktop Screenshot", nullptr},
     {0, "Website Screenshot", nullptr},
     {0, "Youtube Screenshot", nullptr},
     {0, "-", nullptr},
-    {0, "Count colors used", nullptr},
+    {0, "Count colors used", &F::CountColorsClick},
     // The same command as the main menu's; this entry has no tick of its own.
     {0, "Antyaliasing on Zoom", &F::ToggleAntialising, TTick::None, "Ctrl+A"},
+    // Each custom program adds an entry to both submenus.
     {0, "Open with", nullptr},
-    {1, "Associated Program", nullptr},
-    {1, "Associated Editor", nullptr},
+    {1, "Associated Program", &F::OpenWithProgram},
+    {1, "Associated Editor", &F::OpenWithEditor},
     {1, "-", nullptr},
-    {1, "Add Program", nullptr},
+    {1, "Add Program", &F::AddProgram},
     {0, "Open as BMP with", nullptr},
-    {1, "Associated Program", nullptr},
-    {1, "Associated Editor", nullptr},
+    {1, "Associated Program", &F::OpenBmpWithProgram},
+    {1, "Associated Editor", &F::OpenBmpWithEditor},
     {1, "-", nullptr},
-    {1, "Add Program", nullptr},
+    {1, "Add Program", &F::AddProgram},
     {0, "-", nullptr},
     {0, "Zoom In", &F::ZoomIn, TTick::None, "+"},
     {0, "Zoom 100%", &F::Zoom100},
@@ -161,6 +162,7 @@ void TForm1::BuildToolbar()
         if (!row.Hint)
             p->setCursor(Qt::ArrowCursor);
     }
+    SetUndoEnabled(false);
 }
 
 QMenu* TForm1::BuildMenu(int which)
@@ -217,8 +219,10 @@ QMenu* TForm1::MainMenu()
 
 QMenu* TForm1::ViewMenu()
 {
-    if (!viewMenu_)
+    if (!viewMenu_) {
         viewMenu_ = BuildMenu(1);
+        FindOpenWithMenus(viewMenu_);
+    }
     return viewMenu_;
 }
 
@@ -226,11 +230,14 @@ void TForm1::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
     // Group A looks at the key alone, whatever modifiers are held.
     switch (key) {
     case Qt::Key_Escape:
         if (fullScreen_)
             LeaveFullscreen();
+        if (view_->SelectorVisible())
+            HideSelector();
         break;
     case Qt::Key_F11:
         ToggleFullscreen();
@@ -246,20 +253,65 @@ void TForm1::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F:
         ToggleFitToScreen();
         break;
+    case Qt::Key_F4:
+        ToggleColorFreeze();
+        break;
+    case Qt::Key_Delete:
+        DeleteFileNow(false);
+        break;
+    case Qt::Key_F9:
+        DeleteFileNow(true);
+        break;
     default:
         break;
     }
+    // Group B.
+    if (key == Qt::Key_X && shift)
+        CropSelection();
     // Group C: with Ctrl.
     if (ctrl) {
         switch (key) {
         case Qt::Key_O:
             OpenCommand();
             break;
+        case Qt::Key_S:
+            if (SaveAsEnabled())
+                Image4Click();
+            break;
         case Qt::Key_A:
             ToggleAntialising();
             break;
+        case Qt::Key_C:
+            CopyToClipboard();
+            break;
+        case Qt::Key_V:
+            PasteFromClipboard();
+            break;
         case Qt::Key_T:
             ToggleStayOnTop();
+            break;
+        case Qt::Key_Z:
+            if (UndoEnabled())
+                Undo();
+            break;
+        default:
+            break;
+        }
+    }
+    // Group D: stepping, once a folder has been listed.
+    if (folderList_.CurrentIndex >= 0) {
+        switch (key) {
+        case Qt::Key_Home:
+            FirstImage();
+            break;
+        case Qt::Key_End:
+            LastImage();
+            break;
+        case Qt::Key_Space:
+            NextImage();
+            break;
+        case Qt::Key_Backspace:
+            PrevImage();
             break;
         default:
             break;

@@ -164,21 +164,6 @@ void TForm1::OpenDropped(const QString& path)
         }
 }
 
-void TForm1::AskSaveChanges()
-{
-    if (ImageModified && Dialogs.AskYesNo(QStringLiteral("Save changes before closing?")))
-        Image4Click();
-    ImageModified = false;
-}
-
-void TForm1::ClearUndo() { undoBitmap_ = {}; }
-
-void TForm1::Image4Click()
-{
-    // The save dialog and its writers come with the save-as work; until
-    // then there is nothing that could have changed the picture.
-}
-
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();

@@ -282,6 +282,8 @@ bool TForm1::Ticked(TTick tick) const
         return fitMode_;
     case TTick::FullScreen:
         return fullScreen_;
+    case TTick::ColorInformation:
+        return colourShown_;
     }
     return false;
 }

@@ -17,6 +17,7 @@ TImageView::TImageView(QWidget* parent) : QAbstractScrollArea(parent)
     setFocusPolicy(Qt::NoFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_NoSystemBackground);
+    viewport()->setMouseTracking(true);
     SetBackground(background_);
 }
 
@@ -176,6 +177,8 @@ void TImageView::paintEvent(QPaintEvent* event)
             p.drawImage(dst, display_, s);
         }
     }
+    if (selectorShown_)
+        PaintSelector(p);
     p.end();
     emit Painted();
 }
@@ -198,6 +201,123 @@ void TImageView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         emit DoubleClicked();
+}
+
+void TImageView::SetBaseCursor(const QCursor& cursor)
+{
+    baseCursor_ = cursor;
+    viewport()->setCursor(cursor);
+}
+
+QPointF TImageView::ToPicture(QPointF at) const { return (at - Origin()) / scale_; }
+
+QPointF TImageView::ToView(QPointF at) const { return at * scale_ + Origin(); }
+
+void TImageView::ShowSelector(const QRectF& frame)
+{
+    selector_ = frame;
+    selectorShown_ = true;
+    viewport()->update();
+}
+
+void TImageView::HideSelector()
+{
+    selectorShown_ = false;
+    grab_ = TGrab::None;
+    viewport()->setCursor(baseCursor_);
+    viewport()->update();
+}
+
+QRectF TImageView::SelectorOnScreen() const
+{
+    return QRectF(ToView(selector_.topLeft()), ToView(selector_.bottomRight()));
+}
+
+void TImageView::PaintSelector(QPainter& p) const
+{
+    // A dashed line of two white and two black steps of two pixels each,
+    // readable over any picture, with white handles on the corners.
+    const QRectF r = SelectorOnScreen().adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setClipping(false);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::white, 1));
+    p.drawRect(r);
+    QPen dashes(Qt::black, 1);
+    dashes.setDashPattern({4, 4});
+    dashes.setDashOffset(4);
+    p.setPen(dashes);
+    p.drawRect(r);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    for (const QPointF c : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
+        p.drawRect(QRectF(c.x() - 2, c.y() - 2, 4, 4));
+}
+
+void TImageView::UpdateCursor(QPointF at)
+{
+    const TGrab grab = grab_ != TGrab::None ? grab_
+                       : selectorShown_     ? GrabAt(SelectorOnScreen(), at)
+                                            : TGrab::None;
+    switch (grab) {
+    case TGrab::None:
+        viewport()->setCursor(baseCursor_);
+        break;
+    case TGrab::Move:
+        viewport()->setCursor(Qt::SizeAllCursor);
+        break;
+    case TGrab::TopLeft:
+    case TGrab::BottomRight:
+        viewport()->setCursor(Qt::SizeFDiagCursor);
+        break;
+    case TGrab::TopRight:
+    case TGrab::BottomLeft:
+        viewport()->setCursor(Qt::SizeBDiagCursor);
+        break;
+    }
+}
+
+void TImageView::mousePressEvent(QMouseEvent* event)
+{
+    const QPointF at = event->position();
+    const TGrab grab = selectorShown_ ? GrabAt(SelectorOnScreen(), at) : TGrab::None;
+    if (event->button() != Qt::LeftButton || grab == TGrab::None) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->modifiers() & Qt::ControlModifier) {
+        emit SelectorCtrlClicked();
+        return;
+    }
+    grab_ = grab;
+    grabFrame_ = selector_;
+    grabFrom_ = ToPicture(at);
+}
+
+void TImageView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF at = event->position();
+    if (grab_ != TGrab::None) {
+        const QRectF moved = Dragged(grabFrame_, grab_, grabFrom_, ToPicture(at));
+        if (moved != selector_) {
+            selector_ = moved;
+            viewport()->update();
+        }
+    }
+    UpdateCursor(at);
+    emit MouseMoved(at.toPoint());
+}
+
+void TImageView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && grab_ != TGrab::None) {
+        grab_ = TGrab::None;
+        UpdateCursor(event->position());
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
 } // namespace pelk::app

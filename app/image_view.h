@@ -1,10 +1,14 @@
 // The zoomable, scrollable view of the current picture. Only the visible
 // part is drawn; a reduced picture is scaled once per zoom and kept, an
-// enlarged one is drawn straight from the visible source pixels.
+// enlarged one is drawn straight from the visible source pixels. The crop
+// selection frame lies over the picture and is moved and resized here.
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QCursor>
 #include <QImage>
+
+#include "app/selector.h"
 
 namespace pelk::app {
 
@@ -31,12 +35,29 @@ public:
 
     void SetBackground(QColor colour);
     void SetScrollBarColours(QColor handle, QColor groove);
+    // The cursor over the view where the frame does not ask for its own.
+    void SetBaseCursor(const QCursor& cursor);
+
+    // Between view (viewport) pixels and picture coordinates.
+    QPointF ToPicture(QPointF at) const;
+    QPointF ToView(QPointF at) const;
+
+    // The crop selection frame, in picture coordinates; it keeps its last
+    // place while hidden.
+    void ShowSelector(const QRectF& frame);
+    void HideSelector();
+    bool SelectorVisible() const { return selectorShown_; }
+    const QRectF& Selector() const { return selector_; }
 
 signals:
     void DoubleClicked();
     void Painted();
     // Zooming and scrolling by wheel belong to the window.
     void WheelTurned(QWheelEvent* event);
+    // The pointer's place in view pixels, whenever it moves over the view.
+    void MouseMoved(QPoint at);
+    // A click on the frame with Ctrl held.
+    void SelectorCtrlClicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,8 +65,15 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void wheelEvent(QWheelEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QRectF SelectorOnScreen() const;
+    void PaintSelector(QPainter& painter) const;
+    void UpdateCursor(QPointF at);
+
     void ImageChanged();
     void UpdateScrollBars();
     QSize ScaledSize() const;
@@ -63,6 +91,13 @@ private:
     bool smooth_ = false;
     QColor background_{0x1c, 0x1c, 0x1c};
     QPixmap checker_;
+    QCursor baseCursor_;
+
+    QRectF selector_;
+    bool selectorShown_ = false;
+    TGrab grab_ = TGrab::None; // what a drag holds
+    QRectF grabFrame_;         // the frame when the drag began
+    QPointF grabFrom_;         // where it began, in picture coordinates
 };
 
 } // namespace pelk::app

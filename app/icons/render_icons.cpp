@@ -6,7 +6,8 @@
 //   render_icons SVGDIR OUTDIR ROLE:NAME...
 //
 // Roles: title (48 x 48), tool (toolbar), separator, grid (64 x 64, one file
-// per grid scheme), bgpp (the Purple scheme's background), appicon (colour).
+// per grid scheme), bgpp (the Purple scheme's background), appicon (colour),
+// cursor (32 x 32, colour).
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -125,6 +126,8 @@ int main(int argc, char** argv)
                 ok &= Save(RecolourPicture(reference, FindTheme(code)), out + "_" + code + ".png");
         } else if (role == "appicon") {
             ok &= Save(Render(svg, {64, 64}, 64, false), out + ".png");
+        } else if (role == "cursor") {
+            ok &= Save(Render(svg, {32, 32}, 32, false), out + ".png");
         } else {
             std::fprintf(stderr, "render_icons: unknown role %s\n", qPrintable(role));
             return 2;

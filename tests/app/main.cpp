@@ -51,10 +51,35 @@ QString WriteFile(const QString& path, const QByteArray& bytes)
     return path;
 }
 
+TEnvironment::TEnvironment(std::initializer_list<std::pair<const char*, QString>> values)
+{
+    for (const auto& [name, value] : values) {
+        saved_.push_back({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+        qputenv(name, value.toLocal8Bit());
+    }
+}
+
+TEnvironment::~TEnvironment()
+{
+    for (const auto& [name, value] : saved_)
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+}
+
 std::unique_ptr<TForm1> MakeWindow(const QString& folder, QSize viewSize, QStringList arguments)
 {
     auto form = std::make_unique<TForm1>(folder + "/PelkViewer.ini", std::move(arguments));
-    form->Dialogs.AskYesNo = [](const QString& q) -> bool { qFatal("unexpected question %s", qPrintable(q)); };
+    // Every dialog a test does not answer itself fails it: a real one
+    // would wait for a user.
+    TForm1::TDialogs& d = form->Dialogs;
+    d.AskYesNo = [](const QString& q) -> bool { qFatal("unexpected question %s", qPrintable(q)); };
+    d.Inform = d.Warn = d.ShowError = [](const QString& m) { qFatal("unexpected message %s", qPrintable(m)); };
+    d.ChooseFileToOpen = [](const QString&) -> QString { qFatal("unexpected open dialog"); };
+    d.ChooseFileToSave = [](const QStringList&) -> QString { qFatal("unexpected save dialog"); };
+    d.ChooseProgram = []() -> QString { qFatal("unexpected program dialog"); };
+    d.AskSelectorSize = []() -> std::optional<QSize> { qFatal("unexpected selector dialog"); };
     // No outside converters and no plugin offer: what opens must not depend
     // on the tools installed on the machine, and no question may pop up.
     form->Tools = {};
@@ -83,7 +108,8 @@ int main(int argc, char** argv)
     const TSuite suites[] = {
         {"settings", MakeSettingsTest},   {"theme", MakeThemeTest},
         {"zoom_layout", MakeZoomLayoutTest}, {"window", MakeWindowTest},
-        {"single_instance", MakeSingleInstanceTest},
+        {"single_instance", MakeSingleInstanceTest}, {"edit", MakeEditTest},
+        {"folder", MakeFolderTest},
     };
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s SUITE [options]\n", argv[0]);

@@ -6,7 +6,10 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace pelk::app {
 class TForm1;
@@ -24,11 +27,25 @@ QObject* MakeThemeTest();
 QObject* MakeZoomLayoutTest();
 QObject* MakeWindowTest();
 QObject* MakeSingleInstanceTest();
+QObject* MakeEditTest();
+QObject* MakeFolderTest();
 
 // Files the tests open: pictures encoded by the library's own encoders.
 QByteArray JpegBytes(int width, int height);
 QByteArray PngBytes(int width, int height);
 QString WriteFile(const QString& path, const QByteArray& bytes);
+
+// Environment variables set for a scope and put back afterwards.
+class TEnvironment {
+public:
+    TEnvironment(std::initializer_list<std::pair<const char*, QString>> values);
+    ~TEnvironment();
+    TEnvironment(const TEnvironment&) = delete;
+    TEnvironment& operator=(const TEnvironment&) = delete;
+
+private:
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
+};
 
 // A shown main window whose view (with toolbar and status line) has the
 // given size; its settings file lives in `folder`.

@@ -250,6 +250,7 @@ private slots:
             asked = q;
             return true;
         };
+        form->Dialogs.ChooseFileToSave = [](const QStringList&) { return QString(); };
         QVERIFY(!form->close());
         QCOMPARE(asked, QString("Save changes before closing?"));
         QVERIFY(form->isVisible());
@@ -286,11 +287,12 @@ private slots:
     {
         QTemporaryDir dir;
         auto form = MakeWindow(dir.path());
-        const char* const now[] = {"Zoom Out", "Zoom 100%", "Zoom In", "Toggle Fullscreen"};
-        const char* const later[] = {"Undo", "Browse Images", "Effects", "Copy", "Paste", "Previous", "Next",
-                                     "Previous Frame", "Next Frame", "Print", "Scan", "Website Screenshot",
-                                     "Youtube Screenshot", "Desktop Screenshot", "Show Selector",
-                                     "Save As Screensaver", "Delete Image"};
+        const char* const now[] = {"Copy", "Paste", "Previous", "Next", "Zoom Out", "Zoom 100%", "Zoom In",
+                                   "Show Selector", "Toggle Fullscreen", "Delete Image"};
+        // Undo waits for something to undo, the others for later work.
+        const char* const later[] = {"Undo", "Browse Images", "Effects", "Previous Frame", "Next Frame", "Print",
+                                     "Scan", "Website Screenshot", "Youtube Screenshot", "Desktop Screenshot",
+                                     "Save As Screensaver"};
         for (const char* hint : now)
             QVERIFY2(form->Picture(hint) && form->Picture(hint)->isEnabled(), hint);
         for (const char* hint : later)

@@ -1,0 +1,374 @@
+// The folder of the shown file: its order, stepping through it, deleting
+// into the trash, and handing the file or the edited picture to other
+// programs.
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+
+#include "app/bitmap32.h"
+#include "app/chrome.h"
+#include "app/desktop_handlers.h"
+#include "app/folder_list.h"
+#include "app/form1.h"
+#include "app/image_view.h"
+#include "app/open_with.h"
+#include "app/settings.h"
+#include "formats/codec_bmp.h"
+#include "tests/app/suites.h"
+
+namespace pelk::app::test {
+
+namespace {
+
+QStringList Names(const TFolderList& list)
+{
+    QStringList names;
+    for (const TFolderEntry& e : list.Entries)
+        names << QFileInfo(e.Path).fileName();
+    return names;
+}
+
+QString Shown(const TForm1& form) { return QFileInfo(form.CurrentFile).fileName(); }
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A program that records its arguments, one a line, and copies the file
+// given last; arg.txt appears only when both are done.
+QString FakeProgram(const QString& path, const QString& out)
+{
+    WriteFile(path, QStringLiteral("#!/bin/sh\n"
+                                   "for last; do :; done\n"
+                                   "cp \"$last\" '%1/got.bin'\n"
+                                   "printf '%s\\n' \"$@\" > '%1/arg.part'\n"
+                                   "mv '%1/arg.part' '%1/arg.txt'\n")
+                        .arg(out)
+                        .toUtf8());
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// What the fake program was given, once it has run; the record is taken away.
+QStringList TakeArguments(const QString& out)
+{
+    const QString record = out + "/arg.txt";
+    if (!QTest::qWaitFor([&] { return QFile::exists(record); }, 10000))
+        return {};
+    QStringList args = QString::fromUtf8(ReadAll(record)).split('\n');
+    args.removeLast();
+    QFile::remove(record);
+    return args;
+}
+
+QAction* Entry(QMenu* menu, const QString& submenu, const QString& caption)
+{
+    for (QAction* a : menu->actions())
+        if (a->menu() && a->text() == submenu)
+            for (QAction* e : a->menu()->actions())
+                if (e->text() == caption)
+                    return e;
+    return nullptr;
+}
+
+QImage DecodeBmpFile(const QString& path)
+{
+    const QByteArray bytes = ReadAll(path);
+    TQBitmap image;
+    if (!DecodeBMP({reinterpret_cast<const uint8_t*>(bytes.data()), size_t(bytes.size())}, image))
+        return {};
+    return QBitmapToBitmap32(std::move(image));
+}
+
+} // namespace
+
+class TFolderTest : public QObject {
+    Q_OBJECT
+private slots:
+    void TheListComesInNameOrder()
+    {
+        QTemporaryDir dir;
+        QDir folder(dir.path());
+        for (const char* sub : {"sub2", "Sub10", "sub1"})
+            folder.mkdir(sub);
+        for (const char* name : {"b.png", "a10.png", "Zeta.txt", "A.png", "a2.png", "Thumbs.tdb", ".hidden"})
+            WriteFile(folder.filePath(name), "x");
+        ::mkfifo(qPrintable(folder.filePath("pipe")), 0600); // no file: not listed
+        TFolderList list;
+        ListFiles(list, dir.path(), "a10.png");
+        QCOMPARE(Names(list), QStringList({"..", "sub1", "sub2", "Sub10", ".hidden", "A.png", "a2.png", "a10.png",
+                                           "b.png", "Thumbs.tdb", "Zeta.txt"}));
+        QCOMPARE(list.Entries[0].State, kThumbFolder);
+        QCOMPARE(list.Entries[3].State, kThumbFolder);
+        QCOMPARE(list.Entries[5].State, kThumbFile);
+        QCOMPARE(list.Entries[9].State, kThumbCache);
+        QCOMPARE(list.CurrentIndex, 7);
+        ListFiles(list, dir.path(), "A10.png"); // the name to select is compared exactly
+        QCOMPARE(list.CurrentIndex, 0);
+        ListFiles(list, dir.filePath("gone"), "x");
+        QCOMPARE(Names(list), QStringList({".."}));
+    }
+
+    void SteppingOpensWhatOpensAndPassesOverTheRest()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("pics");
+        QDir pics(dir.filePath("pics"));
+        pics.mkdir("sub");
+        WriteFile(pics.filePath("a.dat"), "no decoder reads this");
+        WriteFile(pics.filePath("b.jpg"), JpegBytes(40, 30));
+        WriteFile(pics.filePath("c.png"), PngBytes(20, 10));
+        auto form = MakeWindow(dir.path());
+        QTest::keyClick(form.get(), Qt::Key_Space); // no folder listed yet: nothing
+        QVERIFY(form->CurrentFile.isEmpty());
+
+        form->OpenDropped(pics.filePath("b.jpg"));
+        QCOMPARE(Names(form->FolderList()), QStringList({"..", "sub", "a.dat", "b.jpg", "c.png"}));
+        QCOMPARE(form->FolderList().CurrentIndex, 3);
+        QTest::keyClick(form.get(), Qt::Key_Space);
+        QCOMPARE(Shown(*form), QString("c.png"));
+        QCOMPARE(form->ResolutionText()->text(), QString("20x10, 100%"));
+        QTest::keyClick(form.get(), Qt::Key_Space); // the end: nothing more
+        QCOMPARE(Shown(*form), QString("c.png"));
+        QCOMPARE(form->FolderList().CurrentIndex, 4);
+        QTest::keyClick(form.get(), Qt::Key_Backspace);
+        QCOMPARE(Shown(*form), QString("b.jpg"));
+        // a.dat is skipped silently, the folders are passed over, and the
+        // shown picture stays the current entry.
+        QTest::keyClick(form.get(), Qt::Key_Backspace);
+        QCOMPARE(Shown(*form), QString("b.jpg"));
+        QCOMPARE(form->StatusText()->text(), QString("b.jpg"));
+        QVERIFY(form->SaveAsEnabled());
+        QCOMPARE(form->FolderList().CurrentIndex, 3);
+        QTest::keyClick(form.get(), Qt::Key_Space);
+        QCOMPARE(Shown(*form), QString("c.png"));
+
+        QTest::keyClick(form.get(), Qt::Key_Home);
+        QCOMPARE(Shown(*form), QString("b.jpg"));
+        QTest::keyClick(form.get(), Qt::Key_End);
+        QCOMPARE(Shown(*form), QString("c.png"));
+        // Home does not ask about unsaved changes (AskYesNo would fail).
+        form->ImageModified = true;
+        QTest::keyClick(form.get(), Qt::Key_Home);
+        QCOMPARE(Shown(*form), QString("b.jpg"));
+
+        // Stepping on asks first.
+        QStringList asked;
+        form->Dialogs.AskYesNo = [&](const QString& q) {
+            asked << q;
+            return false;
+        };
+        form->ImageModified = true;
+        emit form->Picture("Next")->Pressed();
+        QCOMPARE(asked, QStringList({"Save changes before closing?"}));
+        QCOMPARE(Shown(*form), QString("c.png"));
+        QVERIFY(!form->ImageModified);
+    }
+
+    void DeleteMovesTheFileToTheTrash()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("home");
+        QDir(dir.path()).mkpath("pics");
+        // No data folder yet: it is made.
+        const QString data = dir.filePath("home/.local/share");
+        TEnvironment env{{"HOME", dir.filePath("home")}, {"XDG_DATA_HOME", data}};
+        const QString pics = dir.filePath("pics");
+        for (const char* name : {"a.png", "b.png", "c.png"})
+            WriteFile(pics + "/" + name, PngBytes(8, 8));
+        auto form = MakeWindow(dir.path());
+        form->OpenDropped(pics + "/a.png");
+
+        QStringList asked;
+        bool answer = false;
+        form->Dialogs.AskYesNo = [&](const QString& q) {
+            asked << q;
+            return answer;
+        };
+        QTest::keyClick(form.get(), Qt::Key_Delete);
+        QCOMPARE(asked, QStringList({"Are you sure you want to delete file \"a.png\" ?"}));
+        QVERIFY(QFile::exists(pics + "/a.png"));
+        QCOMPARE(Shown(*form), QString("a.png"));
+
+        answer = true;
+        QTest::keyClick(form.get(), Qt::Key_Delete);
+        QVERIFY(!QFile::exists(pics + "/a.png"));
+        QCOMPARE(ReadAll(data + "/Trash/files/a.png"), PngBytes(8, 8));
+        QVERIFY(ReadAll(data + "/Trash/info/a.png.trashinfo").contains("Path=" + QFile::encodeName(pics) + "/a.png"));
+        QCOMPARE(Shown(*form), QString("b.png"));
+
+        asked.clear();
+        QTest::keyClick(form.get(), Qt::Key_F9); // no question
+        QVERIFY(asked.isEmpty());
+        QVERIFY(QFile::exists(data + "/Trash/files/b.png"));
+        QCOMPARE(Shown(*form), QString("c.png"));
+        // The entries stay; stepping back passes over them without a word.
+        QCOMPARE(int(form->FolderList().Entries.size()), 4);
+        QTest::keyClick(form.get(), Qt::Key_Backspace);
+        QCOMPARE(Shown(*form), QString("c.png"));
+        QCOMPARE(form->StatusText()->text(), QString("c.png"));
+
+        // The grid's delete: never a folder, then the entry goes.
+        form->GridDelete(0);
+        form->GridDelete(4);
+        QVERIFY(asked.isEmpty());
+        form->GridDelete(3);
+        QCOMPARE(asked, QStringList({"Are you sure you want to delete file \"c.png\" ?"}));
+        QVERIFY(QFile::exists(data + "/Trash/files/c.png"));
+        QCOMPARE(Names(form->FolderList()), QStringList({"..", "a.png", "b.png"}));
+        QCOMPARE(form->FolderList().CurrentIndex, 2);
+    }
+
+    void ADeleteThatFindsNoTrashLeavesTheFile()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("home");
+        QDir(dir.path()).mkpath("work");
+        // The data folder cannot be made: a file stands in its way.
+        WriteFile(dir.filePath("home/blocker"), "");
+        TEnvironment env{{"HOME", dir.filePath("home")}, {"XDG_DATA_HOME", dir.filePath("home/blocker/share")}};
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(dir.filePath("work"));
+        const QString picture = WriteFile(dir.filePath("a.png"), PngBytes(8, 8));
+        auto form = MakeWindow(dir.path());
+        form->OpenDropped(picture);
+        QString warned;
+        form->Dialogs.Warn = [&](const QString& m) { warned = m; };
+        form->DeleteFileNow(true);
+        QDir::setCurrent(before);
+        QCOMPARE(warned, QString("Failed to delete file"));
+        QCOMPARE(ReadAll(picture), PngBytes(8, 8));
+        QCOMPARE(form->CurrentFile, picture);
+        QVERIFY(!QFile::exists(dir.filePath("work/files/a.png")));
+        QVERIFY(!QFile::exists(dir.filePath("work/info/a.png.trashinfo")));
+    }
+
+    void CustomProgramsGetTheFileOrTheEditedPicture()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("tmp");
+        TEnvironment env{{"TMPDIR", dir.filePath("tmp")}};
+        const QString program = FakeProgram(dir.filePath("paint.sh"), dir.path());
+        // Quotes, blanks, ';' and '$( )' reach the program as they are.
+        const QString file = WriteFile(dir.filePath("it's a \"test\"; $(touch x).png"), PngBytes(12, 6));
+        {
+            auto form = MakeWindow(dir.path());
+            QVERIFY(form->OpenImage(file, true));
+            form->Dialogs.ChooseProgram = [&] { return program; };
+            form->AddProgram();
+            QAction* openWith = Entry(form->ViewMenu(), "Open with", "Open with paint");
+            QAction* openBmpWith = Entry(form->ViewMenu(), "Open as BMP with", "Open with paint");
+            QVERIFY(openWith && openBmpWith);
+
+            openWith->trigger(); // the file on disk
+            QCOMPARE(TakeArguments(dir.path()), QStringList({file}));
+            QCOMPARE(ReadAll(dir.filePath("got.bin")), PngBytes(12, 6));
+            QVERIFY(!QFile::exists(dir.filePath("x")));
+
+            // The edited picture, with its alpha, in a new bitmap file.
+            QImage edited(5, 3, QImage::Format_ARGB32);
+            edited.fill(qRgba(200, 100, 50, 255));
+            edited.setPixel(4, 2, qRgba(1, 2, 3, 0x80));
+            QApplication::clipboard()->setImage(edited);
+            form->PasteFromClipboard();
+            openBmpWith->trigger();
+            const QStringList args = TakeArguments(dir.path());
+            QCOMPARE(args.size(), 1);
+            QVERIFY2(args[0].startsWith(dir.filePath("tmp/TmpBmp_")) && args[0].endsWith(".bmp"), qPrintable(args[0]));
+            QCOMPARE(DecodeBmpFile(dir.filePath("got.bin")), edited);
+            QVERIFY(!(QFileInfo(args[0]).permissions() & (QFile::ReadOther | QFile::WriteOther)));
+            // Each hand-over gets a file of its own.
+            openBmpWith->trigger();
+            const QStringList again = TakeArguments(dir.path());
+            QCOMPARE(again.size(), 1);
+            QVERIFY(again[0] != args[0]);
+        }
+        // The program is kept in the settings and comes back with its entries.
+        QCOMPARE(LoadSettings(dir.filePath("PelkViewer.ini")).CustomEditors, QStringList({program}));
+        auto form = MakeWindow(dir.path());
+        QVERIFY(Entry(form->ViewMenu(), "Open with", "Open with paint"));
+        QVERIFY(Entry(form->ViewMenu(), "Open as BMP with", "Open with paint"));
+        QCOMPARE(ProgramCaption("C:/Tools/paint.exe"), QString("Open with paint"));
+    }
+
+    void TheEditorIsTheTypesOtherHandler()
+    {
+        QTemporaryDir dir;
+        for (const char* sub : {"data/applications", "sys/applications/kde", "config", "etc", "tmp"})
+            QDir(dir.path()).mkpath(sub);
+        // The system's folders stay for the MIME database; whatever they
+        // install comes after the handlers named in mimeapps.list.
+        const QString system = qEnvironmentVariable("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+        TEnvironment env{{"XDG_DATA_HOME", dir.filePath("data")}, {"XDG_DATA_DIRS", dir.filePath("sys") + ":" + system},
+                         {"XDG_CONFIG_HOME", dir.filePath("config")}, {"XDG_CONFIG_DIRS", dir.filePath("etc")},
+                         {"XDG_CURRENT_DESKTOP", ""},         {"TMPDIR", dir.filePath("tmp")}};
+        const QString editor = FakeProgram(dir.filePath("fake edit.sh"), dir.path());
+        const auto entry = [&](const QString& path, const QString& body) {
+            WriteFile(dir.filePath(path), ("[Desktop Entry]\nType=Application\nName=X\n" + body).toUtf8());
+        };
+        entry("sys/applications/viewer.desktop", "Exec=/bin/false %f\nCategories=Graphics;Viewer;\nMimeType=image/bmp;\n");
+        entry("sys/applications/kde/paint.desktop",
+              "Exec=\"" + editor + "\" --edit %f\nCategories=Graphics;RasterGraphics;\nMimeType=image/png;image/bmp;\n");
+        entry("sys/applications/gone.desktop", "Exec=/bin/false\nHidden=true\nMimeType=image/bmp;\n");
+        entry("data/applications/removed.desktop", "Exec=/bin/false %f\nMimeType=image/bmp;\n");
+        entry("sys/applications/only.desktop", "Exec=/bin/false %f\nMimeType=image/x-pelk-test;\n");
+        WriteFile(dir.filePath("config/mimeapps.list"), "[Default Applications]\nimage/bmp=viewer.desktop;\n"
+                                                        "[Removed Associations]\nimage/bmp=removed.desktop;\n");
+        WriteFile(dir.filePath("etc/mimeapps.list"), "[Added Associations]\n"
+                                                     "image/bmp=gone.desktop;removed.desktop;kde-paint.desktop;\n");
+        QStringList ids;
+        for (const TDesktopEntry& e : HandlersForType("image/bmp"))
+            ids << e.Id;
+        QCOMPARE(ids.mid(0, 2), QStringList({"viewer.desktop", "kde-paint.desktop"}));
+        QVERIFY(!ids.contains("gone.desktop") && !ids.contains("removed.desktop"));
+        QCOMPARE(EditorForType("image/bmp")->Id, QString("kde-paint.desktop"));
+        QVERIFY(!EditorForType("image/x-pelk-test")); // its only handler is the default
+
+        auto form = MakeWindow(dir.path());
+        QApplication::clipboard()->setImage(QImage::fromData(PngBytes(4, 4)));
+        form->PasteFromClipboard();
+        Entry(form->ViewMenu(), "Open as BMP with", "Associated Editor")->trigger();
+        const QStringList args = TakeArguments(dir.path());
+        QCOMPARE(args.size(), 2);
+        QCOMPARE(args[0], QString("--edit"));
+        QVERIFY(args[1].startsWith(dir.filePath("tmp/TmpBmp_")));
+        QCOMPARE(DecodeBmpFile(dir.filePath("got.bin")).size(), QSize(4, 4));
+    }
+
+    void ExecLinesBecomeArgumentVectors_data()
+    {
+        QTest::addColumn<QString>("exec");
+        QTest::addColumn<QStringList>("words");
+        const QString f = "/p/a b.bmp";
+        QTest::newRow("file list") << "gimp-2.10 %U" << QStringList{"gimp-2.10", f};
+        QTest::newRow("no code") << "feh" << QStringList{"feh", f};
+        QTest::newRow("quoted program") << "\"/opt/My App/run\" --file=%f --name %c"
+                                        << QStringList{"/opt/My App/run", "--file=" + f, "--name"};
+        QTest::newRow("escapes") << "sh -c \"echo \\\\\"a b\\\\\" \\\\$HOME\" x %f"
+                                 << QStringList{"sh", "-c", "echo \"a b\" $HOME", "x", f};
+        QTest::newRow("percent") << "prog 100%% %f %f" << QStringList{"prog", "100%", f};
+        QTest::newRow("string escape") << "prog\\s--flag %u" << QStringList{"prog", "--flag", f};
+        QTest::newRow("open quote") << "prog \"unterminated %f" << QStringList{};
+        QTest::newRow("empty") << "  " << QStringList{};
+    }
+    void ExecLinesBecomeArgumentVectors()
+    {
+        QFETCH(QString, exec);
+        QFETCH(QStringList, words);
+        QCOMPARE(ExecArguments({"x.desktop", "/apps/x.desktop", exec, {}, {}}, "/p/a b.bmp"), words);
+    }
+};
+
+QObject* MakeFolderTest() { return new TFolderTest; }
+
+} // namespace pelk::app::test
+
+#include "folder_test.moc"
