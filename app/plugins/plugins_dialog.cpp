@@ -1,13 +1,12 @@
 #include "app/plugins/plugins_dialog.h"
 
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <climits>
 
 namespace pelk {
@@ -34,14 +33,8 @@ constexpr int kAutoStartDelayMs = 500;
 std::span<const TPlugin> PluginRows() { return kPlugins; }
 
 TPluginsPop::TPluginsPop(const TPluginSettings& settings, const QString& toolsFolder, QWidget* parent)
-    : QDialog(parent), installer_(settings, toolsFolder)
+    : TPopDialog(parent, QStringLiteral("Download plugins"), {600, 440}), installer_(settings, toolsFolder)
 {
-    setWindowTitle(QStringLiteral("Download plugins"));
-    auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("Download plugins"));
-    title->setStyleSheet(QStringLiteral("background: white; font-weight: bold; padding: 6px;"));
-    layout->addWidget(title);
-
     auto* rows = new QWidget;
     int rowsWidth = 0;
     for (size_t i = 0; i < std::size(kPlugins); ++i) {
@@ -58,23 +51,15 @@ TPluginsPop::TPluginsPop(const TPluginSettings& settings, const QString& toolsFo
     rows->setMinimumSize(rowsWidth, 50 * int(std::size(kPlugins)) + 5);
     auto* scroll = new QScrollArea;
     scroll->setWidget(rows);
-    scroll->setMinimumSize(rowsWidth + 20, 220);
-    layout->addWidget(scroll);
-    layout->addWidget(new QLabel(QStringLiteral("Total size: 7,6 MB")));
-
+    Body()->addWidget(scroll, 1);
+    Body()->addWidget(new QLabel(QStringLiteral("Total size: 7,6 MB")));
     progress_ = new QProgressBar;
     progress_->setTextVisible(false);
-    layout->addWidget(progress_);
-    auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton(QStringLiteral("CANCEL"));
-    download_ = new QPushButton(QStringLiteral("DOWNLOAD"));
-    for (QPushButton* b : {cancel, download_}) {
-        b->setFlat(true);
-        b->setCursor(Qt::PointingHandCursor);
+    Body()->addWidget(progress_);
+    auto* cancel = AddButton(QStringLiteral("CANCEL"));
+    download_ = AddButton(QStringLiteral("DOWNLOAD"));
+    for (QPushButton* b : {cancel, download_})
         b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(download_, &QPushButton::clicked, this, &TPluginsPop::Install);

@@ -5,7 +5,7 @@
 
 #include "app/plugins/plugin_settings.h"
 
-#include <QDialog>
+#include "app/pop_dialog.h"
 #include <span>
 
 #include "app/plugins/plugin_installer.h"
@@ -25,7 +25,7 @@ struct TPlugin {
 // The rows the dialog lists, in its order.
 std::span<const TPlugin> PluginRows();
 
-class TPluginsPop : public QDialog {
+class TPluginsPop : public app::TPopDialog {
     Q_OBJECT
 public:
     TPluginsPop(const TPluginSettings& settings, const QString& toolsFolder, QWidget* parent = nullptr);
