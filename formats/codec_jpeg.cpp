@@ -30,6 +30,28 @@ void OnProgress(j_common_ptr info)
         OnError(info);
 }
 
+// Errors jump back to the caller's setjmp; warnings are dropped.
+void Quiet(jpeg_common_struct& info, ErrorManager& err)
+{
+    info.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = OnError;
+    err.pub.emit_message = OnMessage;
+}
+
+// Called after the caller's setjmp, so that its errors land there.
+void ReadHeader(jpeg_decompress_struct& info, std::span<const uint8_t> bytes, jpeg_progress_mgr* progress)
+{
+    jpeg_create_decompress(&info);
+    info.progress = progress;
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+}
+
+bool IsCmyk(const jpeg_decompress_struct& info)
+{
+    return info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+}
+
 } // namespace
 
 bool ReadJPEGHeader(std::span<const uint8_t> bytes, TJpegHeader& header)
@@ -38,20 +60,16 @@ bool ReadJPEGHeader(std::span<const uint8_t> bytes, TJpegHeader& header)
         return false;
     jpeg_decompress_struct info {};
     ErrorManager err {};
-    info.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = OnError;
-    err.pub.emit_message = OnMessage;
+    Quiet(*reinterpret_cast<jpeg_common_struct*>(&info), err);
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
+    ReadHeader(info, bytes, nullptr);
     header.Width = int(info.image_width);
     header.Height = int(info.image_height);
     header.Progressive = info.progressive_mode;
-    header.Cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    header.Cmyk = IsCmyk(info);
     jpeg_destroy_decompress(&info);
     return true;
 }
@@ -65,19 +83,14 @@ bool DecodeJPEGScaled(std::span<const uint8_t> bytes, TQBitmap& image, int scale
     jpeg_decompress_struct info {};
     ErrorManager err {};
     jpeg_progress_mgr progress {};
-    info.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = OnError;
-    err.pub.emit_message = OnMessage;
+    progress.progress_monitor = OnProgress;
+    Quiet(*reinterpret_cast<jpeg_common_struct*>(&info), err);
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
-    jpeg_create_decompress(&info);
-    progress.progress_monitor = OnProgress;
-    info.progress = &progress;
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
-    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    ReadHeader(info, bytes, &progress);
+    const bool cmyk = IsCmyk(info);
     const bool adobe = info.saw_Adobe_marker;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     info.scale_num = 1;
@@ -124,9 +137,7 @@ bool EncodeJPEG(const TQBitmap& image, int quality, bool progressive, std::vecto
     ErrorManager err {};
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
-    info.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = OnError;
-    err.pub.emit_message = OnMessage;
+    Quiet(*reinterpret_cast<jpeg_common_struct*>(&info), err);
     if (setjmp(err.jump)) {
         jpeg_destroy_compress(&info);
         std::free(buffer);
