@@ -84,7 +84,11 @@ public:
     void ClearUndo();
     void Undo();
     bool UndoEnabled() const;
-    void AskSaveChanges();
+    // False when the user wanted the changes saved and they were not (the
+    // save was cancelled or failed): the changes stay, and what asked waits.
+    bool AskSaveChanges();
+    // The save-as command; true when the picture was written.
+    bool SaveAs();
     void CopyToClipboard();
     void PasteFromClipboard();
     void CountColorsClick();

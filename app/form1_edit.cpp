@@ -47,11 +47,12 @@ void TForm1::SetUndoEnabled(bool enabled)
     undo->setCursor(enabled ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
 }
 
-void TForm1::AskSaveChanges()
+bool TForm1::AskSaveChanges()
 {
-    if (ImageModified && Dialogs.AskYesNo(QStringLiteral("Save changes before closing?")))
-        Image4Click();
+    if (ImageModified && Dialogs.AskYesNo(QStringLiteral("Save changes before closing?")) && !SaveAs())
+        return false;
     ImageModified = false;
+    return true;
 }
 
 void TForm1::CopyToClipboard()
@@ -88,22 +89,25 @@ void TForm1::CountColorsClick()
     Dialogs.Inform(QStringLiteral("Number of colors: %1").arg(CountColours(view_->Image())));
 }
 
-void TForm1::Image4Click()
+void TForm1::Image4Click() { SaveAs(); }
+
+bool TForm1::SaveAs()
 {
     if (!SaveAsEnabled())
-        return;
+        return false;
     const QString name = Dialogs.ChooseFileToSave(SaveDialogFilters());
     if (name.isEmpty())
-        return;
+        return false;
     const TWriteResult r = SaveImageAs(name.toStdString(), Bitmap32ToQBitmap(view_->Image()));
     if (!r.Ok) {
         // The undo copy and the unsaved state stay: nothing was saved.
         Dialogs.ShowError(QStringLiteral("Failed to save \"%1\": %2")
                               .arg(QFileInfo(name).fileName(), QString::fromStdString(r.Error)));
-        return;
+        return false;
     }
     ClearUndo();
     ImageModified = false;
+    return true;
 }
 
 } // namespace pelk::app

@@ -31,13 +31,15 @@ void TForm1::StepFrom(int from, int direction)
 
 void TForm1::NextImage()
 {
-    AskSaveChanges();
+    if (!AskSaveChanges())
+        return;
     StepFrom(folderList_.CurrentIndex + 1, 1);
 }
 
 void TForm1::PrevImage()
 {
-    AskSaveChanges();
+    if (!AskSaveChanges())
+        return;
     StepFrom(folderList_.CurrentIndex - 1, -1);
 }
 

@@ -136,7 +136,8 @@ void TForm1::OpenCommandLine(const QString& file)
 
 void TForm1::OpenCommand()
 {
-    AskSaveChanges();
+    if (!AskSaveChanges())
+        return;
     ClearUndo();
     ImageModified = false;
     if (openFilter_.isEmpty())
@@ -148,7 +149,8 @@ void TForm1::OpenCommand()
 
 void TForm1::OpenDropped(const QString& path)
 {
-    AskSaveChanges();
+    if (!AskSaveChanges())
+        return;
     ClearUndo();
     ImageModified = false;
     if (!QFileInfo(path).isDir()) {

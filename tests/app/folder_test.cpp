@@ -171,6 +171,17 @@ private slots:
         QCOMPARE(asked, QStringList({"Save changes before closing?"}));
         QCOMPARE(Shown(*form), QString("c.png"));
         QVERIFY(!form->ImageModified);
+
+        // Yes, then a cancelled save dialog: the changes stay and nothing steps.
+        form->Dialogs.AskYesNo = [](const QString&) { return true; };
+        form->Dialogs.ChooseFileToSave = [](const QStringList&) { return QString(); };
+        form->ImageModified = true;
+        QTest::keyClick(form.get(), Qt::Key_Backspace);
+        QCOMPARE(Shown(*form), QString("c.png"));
+        QVERIFY(form->ImageModified);
+        form->OpenDropped(pics.filePath("b.jpg"));
+        QCOMPARE(Shown(*form), QString("c.png"));
+        QVERIFY(form->ImageModified);
     }
 
     void DeleteMovesTheFileToTheTrash()
