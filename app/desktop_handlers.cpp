@@ -73,7 +73,7 @@ std::optional<TDesktopEntry> ReadEntry(const QString& id, const QString& path, c
     return TDesktopEntry{id, path, Value(file, "Exec"), Value(file, "Path"), SplitList(Value(file, "Categories"))};
 }
 
-// mimeapps.list in the order the specification ranks them: the user's
+// mimeapps.list in the order the freedesktop rules rank them: the user's
 // configuration, the system's, then the applications folders.
 QStringList MimeAppsLists()
 {
