@@ -15,6 +15,7 @@
 #include <immintrin.h>
 #endif
 
+#include "formats/extension.h"
 #include "formats/result_codes.h"
 
 namespace pelk {
@@ -255,14 +256,6 @@ struct PamHeader {
     std::string tupleType;
 };
 
-std::string Upper(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 32);
-    return s;
-}
-
 // Parses the keyword lines after "P7" up to and including ENDHDR.
 bool ReadPamHeader(Scanner& s, PamHeader& h)
 {
@@ -282,7 +275,7 @@ bool ReadPamHeader(Scanner& s, PamHeader& h)
         if (line.empty() || line[0] == '#')
             continue;
         const size_t gap = line.find_first_of(" \t");
-        const std::string key = Upper(line.substr(0, gap));
+        const std::string key = UpperCase(line.substr(0, gap));
         const size_t valueAt = gap == std::string::npos ? gap : line.find_first_not_of(" \t", gap);
         std::string value = valueAt == std::string::npos ? "" : line.substr(valueAt);
         while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
@@ -303,7 +296,7 @@ bool ReadPamHeader(Scanner& s, PamHeader& h)
         else if (key == "MAXVAL")
             number(h.maxval);
         else if (key == "TUPLTYPE" && h.tupleType.empty())
-            h.tupleType = Upper(value);
+            h.tupleType = UpperCase(value);
     }
     return false;
 }
