@@ -1,14 +1,13 @@
-// The file extensions the program offers to register with the desktop, in
-// the registration dialog's order (six are listed twice). The open dialog's
-// "All supported images" filter is built from the same list.
+// The open dialog's filter, built from the association list.
 #pragma once
 
 #include <QString>
-#include <span>
+
+#include "formats/association_list.h"
 
 namespace pelk::app {
 
-std::span<const char* const> AssociationList();
+using pelk::AssociationList;
 
 // "All files (*);;All supported images (*.16 *.233 ... *.BMP)", each
 // pattern also in lower case for dialogs that match case.

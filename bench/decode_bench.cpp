@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/file.h"
-#include "formats/netpbm.h"
+#include "formats/read_dispatcher.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ void Decode(benchmark::State& state, const std::vector<uint8_t>& bytes)
     for (auto _ : state) {
         pelk::TQFile file{std::span(bytes)};
         pelk::TQBitmap image;
-        pelk::ReadPNM("bench.ppm", file, image);
+        pelk::ReadWithRow(*pelk::FindReader("PPM"), "bench.ppm", file, image);
         benchmark::DoNotOptimize(image.Data());
         benchmark::ClobberMemory();
     }

@@ -90,7 +90,10 @@ int Formats()
         if (seen.insert(e.Extension).second)
             read.push_back(e.Extension);
     PrintWrapped("Read:", read);
-    PrintWrapped("Write:", pelk::SaveKeys());
+    std::vector<std::string> written;
+    for (const pelk::TSaveFormat& f : pelk::SaveFormats())
+        written.push_back(f.Key);
+    PrintWrapped("Write:", written);
     return 0;
 }
 

@@ -8,14 +8,16 @@
 
 namespace pelk {
 
-int ReadGIF(const std::string&, TQFile& file, TQBitmap& image)
+namespace {
+
+int ReadGIF(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     return DecodeGIFFirstFrame({file.Data(), size_t(file.Size())}, image) ? kReadOk : kUnsupportedFormat;
 }
 
 // "PelkViewerThumbnails", a length-prefixed name, a word, then the JPEG of
 // the first entry.
-int ReadTDB(const std::string&, TQFile& file, TQBitmap& image)
+int ReadTDB(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     if (file.ReadString(20) != "PelkViewerThumbnails")
         return kUnreadable;
@@ -28,13 +30,17 @@ int ReadTDB(const std::string&, TQFile& file, TQBitmap& image)
                : kUnsupportedFormat;
 }
 
-std::span<const TReadRow> BuiltinReaders()
+constexpr TReadRow kReaders[] = {
+    {"GIF", ReadGIF},
+    {"TDB", ReadTDB},
+};
+
+} // namespace
+
+const TFormatFamily& BuiltinFamily()
 {
-    static const TReadRow rows[] = {
-        {"GIF", ReadGIF},
-        {"TDB", ReadTDB},
-    };
-    return rows;
+    static const TFormatFamily family{"builtin", kReaders, {}};
+    return family;
 }
 
 } // namespace pelk

@@ -1,5 +1,7 @@
 #include "formats/extension.h"
 
+#include <algorithm>
+
 namespace pelk {
 
 std::string UpperCase(std::string s)
@@ -35,6 +37,24 @@ std::string FormatWord(const std::string& path)
 {
     const std::string key = ExtensionKey(path);
     return key.empty() ? key : UpperCase(key.substr(1, 99));
+}
+
+std::vector<std::string> SplitWords(std::string_view words)
+{
+    std::vector<std::string> out;
+    for (size_t i = 0; i < words.size();) {
+        const size_t end = std::min(words.find(' ', i), words.size());
+        if (end > i)
+            out.emplace_back(words.substr(i, end - i));
+        i = end + 1;
+    }
+    return out;
+}
+
+TWordSet::TWordSet(std::string_view words)
+{
+    for (std::string& w : SplitWords(words))
+        words_.insert(UpperCase(std::move(w)));
 }
 
 } // namespace pelk

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 namespace pelk {
 
@@ -15,5 +18,19 @@ std::string FormatWord(const std::string& path);
 std::string BaseName(const std::string& path);
 std::string UpperCase(std::string s);
 std::string LowerCase(std::string s);
+
+// The words of a space-separated list, in order.
+std::vector<std::string> SplitWords(std::string_view words);
+
+// A list of words given as one space-separated string, split once and
+// looked up by upper case: the extension lists of the fallbacks and tools.
+class TWordSet {
+public:
+    explicit TWordSet(std::string_view words);
+    bool Has(const std::string& word) const { return words_.count(UpperCase(word)) != 0; }
+
+private:
+    std::unordered_set<std::string> words_;
+};
 
 } // namespace pelk

@@ -12,7 +12,7 @@
 #include "formats/codec_jpeg.h"
 #include "formats/codec_png.h"
 #include "formats/extension.h"
-#include "formats/netpbm.h"
+#include "formats/read_dispatcher.h"
 #include "formats/result_codes.h"
 
 namespace pelk {
@@ -47,7 +47,7 @@ bool ReadWith(const std::string& path, TQBitmap& image)
 // argument. Only these templates are expanded, never the names put in.
 struct TLoader {
     TTool Tool;
-    const char* Extensions; // upper case, separated by spaces; null: every file
+    const TWordSet* Extensions; // null: every file
     std::vector<std::vector<std::string>> Tries; // the next one runs when a try writes nothing
     const char* Output; // a '*' makes it a search in the scratch folder
     TOutputReader Reader;
@@ -82,14 +82,18 @@ const char kRecoilList[] =
     "SR8 SRI STP G9B GLA GLC GLS SCA SCC SRS YJK MKI Q4 CHS HRS EPA HS2 MSP TIM SCS4 SS4 HRG RLE CLP GRF P41 P11 P "
     "ZP1 3 ATR BMC4 BSC CH$ CH4 CH6 CH8 HLR MC MG1 MG2 MG4 MG8 MLT SXG ZXP";
 
+const TWordSet kRawWords(kRawList);
+const TWordSet kConvertWords(kConvertList);
+const TWordSet kRecoilWords(kRecoilList);
+
 const TLoader kPDF{TTool::Pdftoppm, nullptr, {{"-f", "1", "-l", "1", "-r", "150", "{IN}", "{T}"}}, "{T}-*", ReadPPM};
 const TLoader kFLIF{TTool::Flif, nullptr, {{"{IN}", "-d", "{T}.ppm"}}, "{T}.ppm", ReadPPM};
 const TLoader kWEBP{TTool::Dwebp, nullptr, {{"{IN}", "-ppm", "-o", "{T}.ppm"}}, "{T}.ppm", ReadPPM};
 const TLoader kBPG{TTool::Bpgdec, nullptr, {{"-o", "{T}.ppm", "{IN}"}}, "{T}.ppm", ReadPPM};
-const TLoader kRAW{TTool::Dcraw, kRawList, {{"-O", "{T}.ppm", "{IN}"}}, "{T}.ppm", ReadPPM};
+const TLoader kRAW{TTool::Dcraw, &kRawWords, {{"-O", "{T}.ppm", "{IN}"}}, "{T}.ppm", ReadPPM};
 const TLoader kBMF{TTool::Bmf, nullptr, {{"-O{T}", "{IN}"}}, "{T}.bmp", ReadWith<DecodeBMP>};
 const TLoader kNC{TTool::Nc, nullptr, {{"-o", "{T}", "-out", "bmp", "{IN}"}}, "{T}.bmp", ReadWith<DecodeBMP>};
-const TLoader kConvert{TTool::Convert, kConvertList, {{"{IN}", "{T}.bmp"}}, "{T}.bmp", ReadWith<DecodeBMP>};
+const TLoader kConvert{TTool::Convert, &kConvertWords, {{"{IN}", "{T}.bmp"}}, "{T}.bmp", ReadWith<DecodeBMP>};
 const TLoader kLepton{TTool::Lepton, nullptr, {{"{IN}", "{T}.jpg"}}, "{T}.jpg", ReadWith<DecodeJPEG>};
 // The frame at 55 seconds skips the black opening of most films; a shorter
 // video writes nothing there and gets its first frame.
@@ -99,18 +103,8 @@ const TLoader kVideoFrame{TTool::Ffmpeg,
                            {"-i", "{IN}", "-vframes", "1", "{T}.bmp"}},
                           "{T}.bmp",
                           ReadWith<DecodeBMP>};
-const TLoader kRecoil{TTool::Recoil, kRecoilList, {{"-o", "{T}.png", "{IN}"}}, "{T}.png", ReadWith<DecodePNG>};
+const TLoader kRecoil{TTool::Recoil, &kRecoilWords, {{"-o", "{T}.png", "{IN}"}}, "{T}.png", ReadWith<DecodePNG>};
 const TLoader kDeark{TTool::Deark, nullptr, {{"-o", "{T}", "-get", "0", "{IN}"}}, "{T}*.png", ReadWith<DecodePNG>};
-
-// Compared without case: the list keeps the converter's own spelling (YCbCr).
-bool InList(const char* list, const std::string& formatWord)
-{
-    std::istringstream words(list);
-    for (std::string w; words >> w;)
-        if (UpperCase(w) == formatWord)
-            return true;
-    return false;
-}
 
 std::string Expand(const std::string& pattern, const std::string& base)
 {
@@ -153,7 +147,7 @@ std::string FindOutput(const std::string& pattern)
 
 int RunLoader(const TLoader& loader, const std::string& fileName, TQBitmap& image, const TToolOptions& options)
 {
-    if (loader.Extensions && !InList(loader.Extensions, FormatWord(fileName)))
+    if (loader.Extensions && !loader.Extensions->Has(FormatWord(fileName)))
         return kUnreadable;
     const std::string tool = FindTool(loader.Tool, options);
     if (tool.empty())
@@ -227,7 +221,7 @@ bool ReadPPM(const std::string& fileName, TQBitmap& image)
     try {
         TQFile file(fileName, "r");
         TQBitmap decoded;
-        if (ReadPNM(fileName, file, decoded) != kReadOk || decoded.Width < 1 || decoded.Height < 1)
+        if (ReadWithRow(*FindReader("PPM"), fileName, file, decoded) != kReadOk || decoded.Width < 1 || decoded.Height < 1)
             return false;
         TColor* p = decoded.Data();
         for (int64_t i = 0, n = decoded.PixelCount(); i < n; ++i)

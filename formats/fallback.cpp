@@ -1,7 +1,6 @@
 #include "formats/fallback.h"
 
 #include <cstring>
-#include <sstream>
 
 #include "formats/codec_jpeg.h"
 #include "formats/codec_png.h"
@@ -18,48 +17,37 @@ std::span<const uint8_t> Whole(const TQFile& f)
     return {f.Data(), f.Data() ? size_t(f.Size()) : 0};
 }
 
-int FallbackTIFF(const std::string&, TQFile& f, TQBitmap& image)
-{
-    return DecodeTIFF(Whole(f), image) ? kReadOk : kUnsupportedFormat;
-}
+using TDecoder = bool (*)(std::span<const uint8_t>, TQBitmap&);
 
-int FallbackPNG(const std::string&, TQFile& f, TQBitmap& image)
-{
-    return DecodePNG(Whole(f), image) ? kReadOk : kUnsupportedFormat;
-}
+struct TFallbackRow {
+    TWordSet Extensions; // with their dot
+    TDecoder Decode;
+};
 
-bool HasWord(const char* words, const std::string& word)
+const TFallbackRow* FallbackFor(const std::string& key)
 {
-    std::istringstream in(words);
-    for (std::string w; in >> w;)
-        if (w == word)
-            return true;
-    return false;
+    static const TFallbackRow rows[] = {
+        {TWordSet(".TIF .TIFF"), DecodeTIFF},
+        {TWordSet(".PNG .PNG00 .PNG8 .PNG24 .PNG32 .PNG48 .PNG64"), DecodePNG},
+    };
+    for (const TFallbackRow& row : rows)
+        if (row.Extensions.Has(key))
+            return &row;
+    return nullptr;
 }
 
 } // namespace
 
-std::span<const TReadRow> FallbackReaders()
-{
-    static const TReadRow rows[] = {
-        {".TIF .TIFF", FallbackTIFF},
-        {".PNG .PNG00 .PNG8 .PNG24 .PNG32 .PNG48 .PNG64", FallbackPNG},
-    };
-    return rows;
-}
-
 int LibraryFallback(const std::string& fileName, TQFile& file, TQBitmap& image)
 {
-    const std::string key = UpperCase(ExtensionKey(fileName));
-    for (const TReadRow& row : FallbackReaders())
-        if (HasWord(row.Extensions, key)) {
-            TQBitmap decoded;
-            const int code = row.Reader(fileName, file, decoded);
-            if (code == kReadOk)
-                image = std::move(decoded);
-            return code;
-        }
-    return kUnsupportedFormat;
+    const TFallbackRow* row = FallbackFor(ExtensionKey(fileName));
+    if (!row)
+        return kUnsupportedFormat;
+    TQBitmap decoded;
+    if (!row->Decode(Whole(file), decoded))
+        return kUnsupportedFormat;
+    image = std::move(decoded);
+    return kReadOk;
 }
 
 int JpegFallback(TQFile& file, TQBitmap& image)

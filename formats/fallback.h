@@ -2,16 +2,14 @@
 // chosen by extension, then a JPEG stream found by content.
 #pragma once
 
-#include <span>
+#include <string>
 
-#include "formats/format_table.h"
+#include "core/bitmap.h"
+#include "core/file.h"
 
 namespace pelk {
 
 int LibraryFallback(const std::string& fileName, TQFile& file, TQBitmap& image);
 int JpegFallback(TQFile& file, TQBitmap& image);
-
-// Rows of the library fallback; extensions with their dot, upper case.
-std::span<const TReadRow> FallbackReaders();
 
 } // namespace pelk

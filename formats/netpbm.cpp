@@ -202,9 +202,7 @@ void ReadRawTuples(Scanner& s, TQBitmap& image, const Scale& scale, int64_t dept
     std::fill(out + whole, out + total, kBlack);
 }
 
-} // namespace
-
-int ReadPNM(const std::string&, TQFile& file, TQBitmap& image)
+int ReadPNM(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     Scanner s(file);
     if (s.Size() < 2 || *s.At(0) != 'P' || *s.At(1) < '1' || *s.At(1) > '6')
@@ -247,8 +245,6 @@ int ReadPNM(const std::string&, TQFile& file, TQBitmap& image)
     }
     return kReadOk;
 }
-
-namespace {
 
 struct PamHeader {
     uint32_t width = 0, height = 0, depth = 0, maxval = 0;
@@ -301,9 +297,7 @@ bool ReadPamHeader(Scanner& s, PamHeader& h)
     return false;
 }
 
-} // namespace
-
-int ReadPAM(const std::string&, TQFile& file, TQBitmap& image)
+int ReadPAM(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     Scanner s(file);
     if (s.Size() < 3 || *s.At(0) != 'P' || *s.At(1) != '7' || (*s.At(2) != '\n' && *s.At(2) != '\r'))
@@ -332,7 +326,7 @@ int ReadPAM(const std::string&, TQFile& file, TQBitmap& image)
     return kReadOk;
 }
 
-int ReadPFM(const std::string&, TQFile& file, TQBitmap& image)
+int ReadPFM(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     Scanner s(file);
     if (s.Size() < 3 || *s.At(0) != 'P' || (*s.At(1) != 'F' && *s.At(1) != 'f') || !IsSpace(*s.At(2)))
@@ -382,7 +376,7 @@ int ReadPFM(const std::string&, TQFile& file, TQBitmap& image)
     return kReadOk;
 }
 
-int ReadP7(const std::string&, TQFile& file, TQBitmap& image)
+int ReadP7(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     Scanner s(file);
     if (s.Size() < 3 || *s.At(0) != 'P' || *s.At(1) != '7' || !IsSpace(*s.At(2)))
@@ -407,8 +401,6 @@ int ReadP7(const std::string&, TQFile& file, TQBitmap& image)
     return kReadOk;
 }
 
-namespace {
-
 void WriteHeader(TQFile& out, const char* magic, const TQBitmap& work, bool withMaxval)
 {
     std::string h = std::string(magic) + "\r" + std::to_string(work.Width) + " " + std::to_string(work.Height) + "\r";
@@ -417,9 +409,7 @@ void WriteHeader(TQFile& out, const char* magic, const TQBitmap& work, bool with
     out.WriteString(h);
 }
 
-} // namespace
-
-void WritePNM(TQBitmap& work, TQFile& out)
+void WritePNM(const TWriteRow&, const TQBitmap&, TQBitmap& work, TQFile& out)
 {
     WriteHeader(out, "P6", work, true);
     std::vector<uint8_t> row(size_t(work.Width) * 3);
@@ -434,7 +424,7 @@ void WritePNM(TQBitmap& work, TQFile& out)
     }
 }
 
-void WritePGM(TQBitmap& work, TQFile& out)
+void WritePGM(const TWriteRow&, const TQBitmap&, TQBitmap& work, TQFile& out)
 {
     WriteHeader(out, "P5", work, true);
     std::vector<uint8_t> row(size_t(work.Width));
@@ -446,7 +436,7 @@ void WritePGM(TQBitmap& work, TQFile& out)
     }
 }
 
-void WritePBM(TQBitmap& work, TQFile& out)
+void WritePBM(const TWriteRow&, const TQBitmap&, TQBitmap& work, TQFile& out)
 {
     WriteHeader(out, "P4", work, false);
     std::vector<uint8_t> row((size_t(work.Width) + 7) / 8);
@@ -460,25 +450,27 @@ void WritePBM(TQBitmap& work, TQFile& out)
     }
 }
 
-std::span<const TReadRow> NetpbmReaders()
-{
-    static const TReadRow rows[] = {
-        {"PPM PGM PBM PNM RPPM RPNM RPGM RPBM", ReadPNM},
-        {"PAM", ReadPAM},
-        {"PFM", ReadPFM},
-        {"P7", ReadP7},
-    };
-    return rows;
-}
+constexpr TReadRow kReaders[] = {
+    {"PPM PGM PBM PNM RPPM RPNM RPGM RPBM", ReadPNM},
+    {"PAM", ReadPAM},
+    {"PFM", ReadPFM},
+    {"P7", ReadP7},
+};
 
-std::span<const TWriteRow> NetpbmWriters()
+constexpr TWriteRow kWriters[] = {
+    {"PNM", "PNM - Portable Image", {}, TReduction::None, WritePNM},
+    // Users name a P6 file .ppm as often as .pnm.
+    {"PPM", "PPM - Portable Pixmap", {}, TReduction::None, WritePNM},
+    {"PBM", "PBM - Portable Bitmmap", {}, TReduction::BlackWhite, WritePBM},
+    {"PGM", "PGM - Portable Grayscale", {}, TReduction::Grey, WritePGM},
+};
+
+} // namespace
+
+const TFormatFamily& NetpbmFamily()
 {
-    static const TWriteRow rows[] = {
-        {"PNM", "PNM - Portable Image", {}, TReduction::None, WritePNM},
-        {"PBM", "PBM - Portable Bitmmap", {}, TReduction::BlackWhite, WritePBM},
-        {"PGM", "PGM - Portable Grayscale", {}, TReduction::Grey, WritePGM},
-    };
-    return rows;
+    static const TFormatFamily family{"netpbm", kReaders, kWriters};
+    return family;
 }
 
 } // namespace pelk

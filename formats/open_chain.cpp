@@ -17,9 +17,13 @@ namespace pelk {
 namespace {
 
 const char* const kRefused[] = {".exe", ".dll", ".zip", ".rar", ".tar", ".gz", ".7z", ".com"};
-const std::initializer_list<const char*> kJpegWords = {"JPE", "JPG", "JPEG", "JFIF", "JFI"};
-const std::initializer_list<const char*> kTiffWords = {"TIF", "TIFF"};
-const std::initializer_list<const char*> kOtherWords = {"PNG", "APNG", "GIF", "BMP"};
+// The format words decoded before the read dispatcher, in the order
+// `pelk formats` lists them.
+constexpr const char* kJpegList = "JPE JPG JPEG JFIF JFI";
+constexpr const char* kTiffList = "TIF TIFF";
+constexpr const char* kOtherList = "PNG APNG GIF BMP";
+const TWordSet kJpegWords(kJpegList);
+const TWordSet kTiffWords(kTiffList);
 
 std::string Quoted(const std::string& opening, const std::string& fileName, const char* closing)
 {
@@ -45,21 +49,14 @@ bool DecodeFile(const std::string& fileName, Codec codec, TQBitmap& image)
     }
 }
 
-bool OneOf(const std::string& word, std::initializer_list<const char*> words)
-{
-    for (const char* w : words)
-        if (word == w)
-            return true;
-    return false;
-}
-
 } // namespace
 
 std::vector<std::string> BuiltinFormatWords()
 {
     std::vector<std::string> words;
-    for (auto list : {kJpegWords, kTiffWords, kOtherWords})
-        words.insert(words.end(), list.begin(), list.end());
+    for (const char* list : {kJpegList, kTiffList, kOtherList})
+        for (std::string& w : SplitWords(list))
+            words.push_back(std::move(w));
     return words;
 }
 
@@ -90,14 +87,14 @@ std::string MessageForCode(int code, const std::string& fileName)
 
 int GetJPG(const std::string& fileName, const std::string& formatWord, TQBitmap& image)
 {
-    if (!OneOf(formatWord, kJpegWords) || FileSize64(fileName) > kMaxBuiltinJpegTiffSize)
+    if (!kJpegWords.Has(formatWord) || FileSize64(fileName) > kMaxBuiltinJpegTiffSize)
         return kUnreadable;
     return DecodeFile(fileName, DecodeJPEG, image) ? kReadOk : kUnreadable;
 }
 
 int GetTIFF(const std::string& fileName, const std::string& formatWord, TQBitmap& image)
 {
-    if (!OneOf(formatWord, kTiffWords) || FileSize64(fileName) > kMaxBuiltinJpegTiffSize)
+    if (!kTiffWords.Has(formatWord) || FileSize64(fileName) > kMaxBuiltinJpegTiffSize)
         return kUnreadable;
     return DecodeFile(fileName, DecodeTIFF, image) ? kReadOk : kUnreadable;
 }

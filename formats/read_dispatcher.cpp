@@ -1,39 +1,22 @@
 #include "formats/read_dispatcher.h"
 
 #include <new>
-#include <sstream>
 #include <sys/stat.h>
-#include <unordered_map>
 
-#include "formats/builtin.h"
 #include "formats/extension.h"
 #include "formats/fallback.h"
-#include "formats/netpbm.h"
 #include "formats/result_codes.h"
-#include "formats/retro/atari8.h"
-#include "formats/retro/c64.h"
 
 namespace pelk {
 
 namespace {
 
-using TFamily = std::span<const TReadRow> (*)();
-
-// Family tables in the order the extension table lists them; the first
-// row that claims an extension serves it.
-const TFamily kFamilies[] = {
-    NetpbmReaders,
-    BuiltinReaders,
-    C64Readers,
-    Atari8Readers,
-};
-
 // Runs a reader; errors it raises become codes so that a broken file never
 // escapes as an exception.
-int Guarded(TReader reader, const std::string& fileName, TQFile& file, TQBitmap& image)
+int Guarded(TReader reader, const TReadRow& row, const std::string& fileName, TQFile& file, TQBitmap& image)
 {
     try {
-        return reader(fileName, file, image);
+        return reader(row, fileName, file, image);
     } catch (const EImageTooLarge&) {
         return kTooBig;
     } catch (const std::bad_alloc&) {
@@ -43,33 +26,20 @@ int Guarded(TReader reader, const std::string& fileName, TQFile& file, TQBitmap&
     }
 }
 
-} // namespace
-
-const std::vector<TReadEntry>& ReadTable()
+int LibraryStep(const TReadRow&, const std::string& fileName, TQFile& file, TQBitmap& image)
 {
-    static const std::vector<TReadEntry> table = [] {
-        std::vector<TReadEntry> t;
-        for (TFamily family : kFamilies)
-            for (const TReadRow& row : family()) {
-                std::istringstream in(row.Extensions);
-                for (std::string ext; in >> ext;)
-                    t.push_back({ext, row.Reader});
-            }
-        return t;
-    }();
-    return table;
+    return LibraryFallback(fileName, file, image);
 }
 
-TReader FindReader(const std::string& upperExtension)
+int JpegStep(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image) { return JpegFallback(file, image); }
+
+} // namespace
+
+int ReadWithRow(const TReadRow& row, const std::string& fileName, TQFile& file, TQBitmap& image)
 {
-    static const std::unordered_map<std::string, TReader> index = [] {
-        std::unordered_map<std::string, TReader> m;
-        for (const TReadEntry& e : ReadTable())
-            m.emplace(e.Extension, e.Reader); // keeps the first
-        return m;
-    }();
-    auto it = index.find(upperExtension);
-    return it == index.end() ? nullptr : it->second;
+    if (!row.Sizes.Holds(file.Size()))
+        return kUnreadable;
+    return Guarded(row.Reader, row, fileName, file, image);
 }
 
 bool FileExistsPlain(const std::string& name)
@@ -90,17 +60,24 @@ int ReadImageStream(const std::string& fileName, TQFile& file, TQBitmap& image)
 {
     const std::string ext = FormatWord(fileName);
     TQBitmap decoded;
+    // The first claimant's code is the one reported when nothing reads the file.
     int first = kUnsupportedFormat;
-    if (TReader reader = FindReader(ext))
-        first = Guarded(reader, fileName, file, decoded);
-    if (first == kReadOk) {
-        image = std::move(decoded);
-        return kReadOk;
+    bool tried = false;
+    for (const TReadRow* row : ReadersFor(ext)) {
+        file.Seek(0);
+        const int code = ReadWithRow(*row, fileName, file, decoded);
+        if (code == kReadOk) {
+            image = std::move(decoded);
+            return kReadOk;
+        }
+        if (!tried)
+            first = code;
+        tried = true;
     }
-    int code = Guarded(LibraryFallback, fileName, file, decoded);
+    const TReadRow none{};
+    int code = Guarded(LibraryStep, none, fileName, file, decoded);
     if (code != kReadOk)
-        code = Guarded([](const std::string&, TQFile& f, TQBitmap& i) { return JpegFallback(f, i); }, fileName,
-                       file, decoded);
+        code = Guarded(JpegStep, none, fileName, file, decoded);
     if (code == kReadOk) {
         image = std::move(decoded);
         return kReadOk;

@@ -8,7 +8,7 @@
 
 #include "core/bitmap.h"
 #include "core/file.h"
-#include "formats/format_table.h"
+#include "formats/registry.h"
 
 namespace pelk {
 
@@ -24,13 +24,8 @@ int ReadImageFile(const std::string& fileName, TQBitmap& image);
 // the fuzz harness.
 int ReadImageStream(const std::string& fileName, TQFile& file, TQBitmap& image);
 
-struct TReadEntry {
-    std::string Extension;
-    TReader Reader;
-};
-
-// Every extension of the table in table order, duplicates included.
-const std::vector<TReadEntry>& ReadTable();
-TReader FindReader(const std::string& upperExtension);
+// Runs one row's reader on a file in memory: only for a file of one of the
+// row's sizes, and with the errors it raises turned into codes.
+int ReadWithRow(const TReadRow& row, const std::string& fileName, TQFile& file, TQBitmap& image);
 
 } // namespace pelk

@@ -63,12 +63,13 @@ using TSaver = bool (*)(const std::string&, const TQBitmap&, std::string&);
 const struct {
     const char* Key;
     TSaver Saver;
+    const char* Label; // null for a second spelling of a key with a label
 } kSavers[] = {
-    {".jpg", SaveJPG},
-    {".jpeg", SaveJPG}, // what users type as often as .jpg
-    {".png", SavePNG},
-    {".bmp", SaveBMP},
-    {".gif", SaveGIF},
+    {".jpg", SaveJPG, "JPG - JPEG/JFIF"},
+    {".jpeg", SaveJPG, nullptr}, // what users type as often as .jpg
+    {".png", SavePNG, "PNG - Portable Network Graphics"},
+    {".bmp", SaveBMP, "BMP - Windows Bitmap"},
+    {".gif", SaveGIF, "GIF - CompuServe GIF"},
 };
 
 TSaver FindSaver(const std::string& fileName)
@@ -94,14 +95,14 @@ TWriteResult SaveImageAs(const std::string& fileName, const TQBitmap& image)
 
 bool CanSave(const std::string& fileName) { return FindSaver(fileName) || FindWriter(SaveKey(fileName)); }
 
-std::vector<std::string> SaveKeys()
+std::vector<TSaveFormat> SaveFormats()
 {
-    std::vector<std::string> keys;
+    std::vector<TSaveFormat> formats;
     for (const auto& s : kSavers)
-        keys.push_back(UpperCase(std::string(s.Key + 1)));
-    for (const TWriteRow& row : WriteTable())
-        keys.push_back(row.Key);
-    return keys;
+        formats.push_back({UpperCase(std::string(s.Key + 1)), s.Label});
+    for (const TWriteRow* row : WriteTable())
+        formats.push_back({row->Key, row->Label});
+    return formats;
 }
 
 } // namespace pelk

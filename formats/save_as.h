@@ -25,7 +25,13 @@ TWriteResult SaveImageAs(const std::string& fileName, const TQBitmap& image);
 
 // Whether SaveImageAs has a writer for the file name's extension.
 bool CanSave(const std::string& fileName);
-// Every key that can be saved: the direct savers' and the dispatcher's.
-std::vector<std::string> SaveKeys();
+struct TSaveFormat {
+    std::string Key;   // "KOA"
+    const char* Label; // "KOA - Koala Painter"; null for a second spelling (JPEG)
+};
+
+// Every key that can be saved, the direct savers' first, then the write
+// table's.
+std::vector<TSaveFormat> SaveFormats();
 
 } // namespace pelk

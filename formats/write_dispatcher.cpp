@@ -5,9 +5,6 @@
 
 #include "core/atomic_file.h"
 #include "core/file.h"
-#include "formats/netpbm.h"
-#include "formats/retro/atari8.h"
-#include "formats/retro/c64.h"
 #include "operations/dither.h"
 #include "operations/highcolor.h"
 #include "operations/resample.h"
@@ -15,14 +12,6 @@
 namespace pelk {
 
 namespace {
-
-using TFamily = std::span<const TWriteRow> (*)();
-
-const TFamily kFamilies[] = {
-    NetpbmWriters,
-    C64Writers,
-    Atari8Writers,
-};
 
 // Classifies the one-pixel frame by the plain threshold 128.
 void ThresholdFrame(TQBitmap& image)
@@ -40,7 +29,6 @@ void Reduce(TReduction reduction, TQBitmap& image)
 {
     switch (reduction) {
     case TReduction::None:
-    case TReduction::C64:
         break;
     case TReduction::Grey:
         GrayAverage(image);
@@ -82,6 +70,7 @@ void CanvasSize(const TCanvas& canvas, int w, int h, int& width, int& height)
     }
     switch (canvas.Rule) {
     case TCanvasRule::AsIs:
+    case TCanvasRule::Own:
         width = w, height = h;
         return;
     case TCanvasRule::Fixed:
@@ -100,38 +89,22 @@ void CanvasSize(const TCanvas& canvas, int w, int h, int& width, int& height)
 
 } // namespace
 
-const std::vector<TWriteRow>& WriteTable()
-{
-    static const std::vector<TWriteRow> table = [] {
-        std::vector<TWriteRow> t;
-        for (TFamily family : kFamilies)
-            for (const TWriteRow& row : family())
-                t.push_back(row);
-        return t;
-    }();
-    return table;
-}
-
-const TWriteRow* FindWriter(const std::string& key)
-{
-    for (const TWriteRow& row : WriteTable())
-        if (key == row.Key)
-            return &row;
-    return nullptr;
-}
-
 TQBitmap PrepareWorkImage(const TWriteRow& row, const TQBitmap& source)
 {
     TQBitmap work;
-    if (row.Reduction == TReduction::C64) {
-        work = source;
-    } else {
-        int width = 0, height = 0;
-        CanvasSize(row.Canvas, source.Width, source.Height, width, height);
-        ResampleToCanvas(source, work, width, height);
-    }
+    if (row.Canvas.Rule == TCanvasRule::Own)
+        return work;
+    int width = 0, height = 0;
+    CanvasSize(row.Canvas, source.Width, source.Height, width, height);
+    ResampleToCanvas(source, work, width, height);
     Reduce(row.Reduction, work);
     return work;
+}
+
+void WriteImageStream(const TWriteRow& row, const TQBitmap& source, TQFile& out)
+{
+    TQBitmap work = PrepareWorkImage(row, source);
+    row.Writer(row, source, work, out);
 }
 
 TWriteResult WriteImageFile(const std::string& fileName, const std::string& key, const TQBitmap& source)
@@ -142,9 +115,8 @@ TWriteResult WriteImageFile(const std::string& fileName, const std::string& key,
         result.Error = "unsupported output format";
         return result;
     }
-    TQBitmap work = PrepareWorkImage(*row, source);
     TQFile out(":memory", "w");
-    row->Writer(work, out);
+    WriteImageStream(*row, source, out);
     result.Ok = WriteFileAtomically(fileName, {out.Data(), size_t(out.Size())}, result.Error);
     return result;
 }

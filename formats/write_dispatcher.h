@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "core/bitmap.h"
-#include "formats/format_table.h"
+#include "core/file.h"
+#include "formats/registry.h"
 
 namespace pelk {
 
@@ -19,11 +20,11 @@ struct TWriteResult {
 
 TWriteResult WriteImageFile(const std::string& fileName, const std::string& key, const TQBitmap& source);
 
-// Every writer row in table order.
-const std::vector<TWriteRow>& WriteTable();
-const TWriteRow* FindWriter(const std::string& key);
-
-// The work image a row's writer receives.
+// The work image a row's writer receives: empty for a row that makes its
+// own from the source.
 TQBitmap PrepareWorkImage(const TWriteRow& row, const TQBitmap& source);
+
+// The row's file, written into out: the work image prepared, then the writer.
+void WriteImageStream(const TWriteRow& row, const TQBitmap& source, TQFile& out);
 
 } // namespace pelk

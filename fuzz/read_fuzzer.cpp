@@ -18,18 +18,19 @@
 
 namespace {
 
-// One extension per reader: the readers themselves do not look at it.
-const std::vector<std::pair<std::string, pelk::TReader>>& Readers()
+// One extension per row; each row reads every input as the dispatcher
+// hands files over, its sizes checked first.
+const std::vector<std::pair<std::string, const pelk::TReadRow*>>& Rows()
 {
-    static const auto readers = [] {
-        std::vector<std::pair<std::string, pelk::TReader>> list;
-        std::set<pelk::TReader> seen;
+    static const auto rows = [] {
+        std::vector<std::pair<std::string, const pelk::TReadRow*>> list;
+        std::set<const pelk::TReadRow*> seen;
         for (const pelk::TReadEntry& e : pelk::ReadTable())
-            if (seen.insert(e.Reader).second)
-                list.emplace_back("fuzz." + e.Extension, e.Reader);
+            if (seen.insert(e.Row).second)
+                list.emplace_back("fuzz." + e.Extension, e.Row);
         return list;
     }();
-    return readers;
+    return rows;
 }
 
 } // namespace
@@ -43,14 +44,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::span<const uint8_t> bytes(data, size);
-    for (const auto& [name, reader] : Readers()) {
+    for (const auto& [name, row] : Rows()) {
         pelk::TQFile file(bytes);
         pelk::TQBitmap image;
-        try {
-            reader(name, file, image);
-        } catch (const std::exception&) {
-            // the dispatcher turns these into result codes
-        }
+        pelk::ReadWithRow(*row, name, file, image);
     }
     pelk::TQBitmap image;
     pelk::DecodeBMP(bytes, image);

@@ -10,6 +10,8 @@
 
 #include "formats/codec_png.h"
 #include "formats/read_dispatcher.h"
+#include "formats/result_codes.h"
+#include "formats/write_dispatcher.h"
 
 namespace pelk::test {
 
@@ -19,6 +21,26 @@ Bytes Concat(std::initializer_list<Bytes> parts)
     for (const Bytes& p : parts)
         out.insert(out.end(), p.begin(), p.end());
     return out;
+}
+
+int ReadAs(const std::string& extension, const Bytes& bytes, TQBitmap& image)
+{
+    const TReadRow* row = FindReader(extension);
+    if (!row)
+        return kUnsupportedFormat;
+    TQFile file{std::span(bytes)};
+    return ReadWithRow(*row, "x." + extension, file, image);
+}
+
+Bytes WriteAs(const std::string& key, const TQBitmap& source)
+{
+    const TWriteRow* row = FindWriter(key);
+    EXPECT_NE(row, nullptr) << key;
+    if (!row)
+        return {};
+    TQFile out(":memory", "w");
+    WriteImageStream(*row, source, out);
+    return Bytes(out.Data(), out.Data() + out.Size());
 }
 
 TempDir::TempDir()

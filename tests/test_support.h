@@ -56,6 +56,13 @@ void ExpectSampleMatches(const std::string& sample, Match match, const std::stri
 // Same size and every pixel equal; the first few differences are reported.
 void ExpectSamePixels(const TQBitmap& ours, const TQBitmap& theirs);
 
+// The read table's row for an upper-case extension on bytes in memory, as
+// the read dispatcher hands a file over (size check included, no
+// fallbacks); kUnsupportedFormat when no row claims the extension.
+int ReadAs(const std::string& extension, const Bytes& bytes, TQBitmap& image);
+// The file a write row makes of source, in memory.
+Bytes WriteAs(const std::string& key, const TQBitmap& source);
+
 // Runs a shell command of the test's own making; true on exit status 0.
 bool Run(const std::string& command);
 bool HaveProgram(const std::string& name);

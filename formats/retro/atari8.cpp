@@ -29,7 +29,7 @@ void RegisterColours(const TByteView& bytes, int64_t at, TColor (&colours)[4])
         colours[i] = Register(bytes[at + i]);
 }
 
-int ReadGR7(const std::string&, TQFile& file, TQBitmap& image)
+int ReadGR7(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
     if (bytes.Size() > 12000)
@@ -40,7 +40,7 @@ int ReadGR7(const std::string&, TQFile& file, TQBitmap& image)
     return kReadOk;
 }
 
-int ReadMIC(const std::string&, TQFile& file, TQBitmap& image)
+int ReadMIC(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
     TColor colours[4];
@@ -63,7 +63,7 @@ int ReadMIC(const std::string&, TQFile& file, TQBitmap& image)
     return kReadOk;
 }
 
-int ReadBKG(const std::string&, TQFile& file, TQBitmap& image)
+int ReadBKG(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
     if (bytes.Size() != 3856)
@@ -73,7 +73,7 @@ int ReadBKG(const std::string&, TQFile& file, TQBitmap& image)
     return kReadOk;
 }
 
-int ReadSHP(const std::string&, TQFile& file, TQBitmap& image)
+int ReadSHP(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
     if (bytes.Size() != 4384)
@@ -87,7 +87,7 @@ int ReadSHP(const std::string&, TQFile& file, TQBitmap& image)
 // Registers 1-3 and 0 in bytes 0..3; byte 5 names a register that runs
 // through the colours 16 + row. The file is one byte short of its last row:
 // that byte's pixels are black.
-int ReadMGP(const std::string&, TQFile& file, TQBitmap& image)
+int ReadMGP(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
     if (bytes.Size() != 3845)
@@ -106,7 +106,7 @@ int ReadMGP(const std::string&, TQFile& file, TQBitmap& image)
     return kReadOk;
 }
 
-int ReadWND(const std::string&, TQFile& file, TQBitmap& image)
+int ReadWND(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
     if (bytes.Size() != 3072)
@@ -121,7 +121,7 @@ int ReadWND(const std::string&, TQFile& file, TQBitmap& image)
 }
 
 // Two interlaced frames shown as their average.
-int ReadINP(const std::string&, TQFile& file, TQBitmap& image)
+int ReadINP(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
     if (bytes.Size() < 16000 || bytes.Size() > 17000)
@@ -149,7 +149,7 @@ void DecodeNibbleGreys(const TByteView& bytes, int64_t start, int height, int fa
             SetWide(image, x, y, Grey(16 * Pixel4(bytes[start + y * 40 + x / 2], x % 2)), factor);
 }
 
-int ReadGR9(const std::string&, TQFile& file, TQBitmap& image)
+int ReadGR9(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
     if (bytes.Size() != 7680)
@@ -158,7 +158,7 @@ int ReadGR9(const std::string&, TQFile& file, TQBitmap& image)
     return kReadOk;
 }
 
-int ReadLUM(const std::string&, TQFile& file, TQBitmap& image)
+int ReadLUM(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
     if (bytes[0] != 4 || bytes.Size() != 4766)
@@ -181,7 +181,7 @@ void DecodeMode10(const TByteView& bytes, int64_t start, const TColor (&register
         }
 }
 
-int ReadG10(const std::string&, TQFile& file, TQBitmap& image)
+int ReadG10(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
     if (bytes.Size() != 7689)
@@ -194,7 +194,7 @@ int ReadG10(const std::string&, TQFile& file, TQBitmap& image)
 }
 
 // A mode byte, nine registers, then the screen of that graphics mode.
-int ReadAGP(const std::string&, TQFile& file, TQBitmap& image)
+int ReadAGP(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
     switch (bytes[0]) {
@@ -225,7 +225,7 @@ int ReadAGP(const std::string&, TQFile& file, TQBitmap& image)
 }
 
 // Two one-bit planes mixed into four greys.
-int ReadSHC(const std::string&, TQFile& file, TQBitmap& image)
+int ReadSHC(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
     if (bytes.Size() != 17920)
@@ -243,7 +243,7 @@ int ReadSHC(const std::string&, TQFile& file, TQBitmap& image)
 // Character mode 4: per character row a font out of those the file holds;
 // two-bit pattern values select registers 4, 0, 1 and 2 (3 for inverse
 // characters).
-int ReadALL(const std::string&, TQFile& file, TQBitmap& image)
+int ReadALL(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
     const int64_t size = bytes.Size();
@@ -275,7 +275,7 @@ int ReadALL(const std::string&, TQFile& file, TQBitmap& image)
 
 // Cells of a flag byte and eight pattern bytes; five colour registers per
 // scan line.
-int ReadMCH(const std::string&, TQFile& file, TQBitmap& image)
+int ReadMCH(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
     if (bytes.Size() != 12000)
@@ -293,7 +293,7 @@ int ReadMCH(const std::string&, TQFile& file, TQBitmap& image)
 }
 
 // Player and missile shapes over the background colour.
-int ReadPLA(const std::string&, TQFile& file, TQBitmap& image)
+int ReadPLA(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
     if (bytes.Size() != 241)
@@ -302,7 +302,7 @@ int ReadPLA(const std::string&, TQFile& file, TQBitmap& image)
     return kReadOk;
 }
 
-int Read4PL(const std::string&, TQFile& file, TQBitmap& image)
+int Read4PL(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
     if (bytes.Size() != 964)
@@ -317,7 +317,7 @@ int Read4PL(const std::string&, TQFile& file, TQBitmap& image)
     return kReadOk;
 }
 
-int Read4MI(const std::string&, TQFile& file, TQBitmap& image)
+int Read4MI(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
     if (bytes.Size() != 244)
@@ -335,7 +335,7 @@ int Read4MI(const std::string&, TQFile& file, TQBitmap& image)
     return kReadOk;
 }
 
-int ReadMIS(const std::string&, TQFile& file, TQBitmap& image)
+int ReadMIS(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
     if (bytes.Size() != 241 && bytes.Size() != 61)
@@ -367,6 +367,12 @@ std::span<const TReadRow> Atari8Readers()
         return r;
     }();
     return rows;
+}
+
+const TFormatFamily& Atari8Family()
+{
+    static const TFormatFamily family{"atari8", Atari8Readers(), Atari8Writers()};
+    return family;
 }
 
 } // namespace pelk

@@ -9,10 +9,11 @@
 
 namespace pelk {
 
-std::span<const TReadRow> Atari8Readers();
-std::span<const TWriteRow> Atari8Writers();
+const TFormatFamily& Atari8Family();
 
-// The one-bit pictures, joined into Atari8Readers.
+// The family's rows by unit, joined into Atari8Family.
+std::span<const TReadRow> Atari8Readers();
 std::span<const TReadRow> Atari8MonoReaders();
+std::span<const TWriteRow> Atari8Writers();
 
 } // namespace pelk

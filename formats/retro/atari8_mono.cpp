@@ -2,7 +2,6 @@
 // programs (one row of offsets each), graphics 8 dumps plain and packed,
 // and the two kinds of HR files.
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "core/rle.h"
@@ -37,10 +36,9 @@ constexpr TMonoLayout kMonoLayouts[] = {
     {"PSA PSB", {{272, 48, 45}, {574, 88, 52}}, 2, false},
 };
 
-template <size_t I>
-int ReadMonoRow(const std::string&, TQFile& file, TQBitmap& image)
+int ReadMonoRow(const TReadRow& row, const std::string&, TQFile& file, TQBitmap& image)
 {
-    const TMonoLayout& l = kMonoLayouts[I];
+    const TMonoLayout& l = LayoutOf<TMonoLayout>(row);
     const TByteView bytes(file);
     for (const TMonoSize& s : l.Sizes)
         if (s.FileSize == bytes.Size() && s.Width > 0) {
@@ -52,7 +50,7 @@ int ReadMonoRow(const std::string&, TQFile& file, TQBitmap& image)
 }
 
 // 7682 bytes: the colour byte after the picture gives both luminances.
-int ReadGR8(const std::string&, TQFile& file, TQBitmap& image)
+int ReadGR8(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
     TColor set = kWhite, clear = kBlack;
@@ -68,7 +66,7 @@ int ReadGR8(const std::string&, TQFile& file, TQBitmap& image)
 }
 
 // Graphics 8 packed: a marker byte 2, then runs counted by the unpacker.
-int ReadCPR(const std::string&, TQFile& file, TQBitmap& image)
+int ReadCPR(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     constexpr int64_t kScreen = 7680;
     if (TByteView(file)[0] != 2)
@@ -82,7 +80,7 @@ int ReadCPR(const std::string&, TQFile& file, TQBitmap& image)
     return kReadOk;
 }
 
-int ReadHR(const std::string&, TQFile& file, TQBitmap& image)
+int ReadHR(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
     if (bytes.Size() >= 19200 && bytes.Size() <= 19999) {
@@ -106,7 +104,7 @@ int ReadHR(const std::string&, TQFile& file, TQBitmap& image)
 }
 
 // Two-bit pixels of which only the low bit counts, each double width.
-int ReadSKP(const std::string&, TQFile& file, TQBitmap& image)
+int ReadSKP(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
     if (bytes.Size() != 7680)
@@ -125,18 +123,14 @@ constexpr TReadRow kOtherRows[] = {
     {"SKP", ReadSKP},
 };
 
-template <size_t... I>
-std::vector<TReadRow> LayoutRows(std::index_sequence<I...>)
-{
-    return {TReadRow{kMonoLayouts[I].Extensions, ReadMonoRow<I>}...};
-}
-
 } // namespace
 
 std::span<const TReadRow> Atari8MonoReaders()
 {
     static const std::vector<TReadRow> rows = [] {
-        std::vector<TReadRow> r = LayoutRows(std::make_index_sequence<std::size(kMonoLayouts)>());
+        std::vector<TReadRow> r;
+        for (const TMonoLayout& l : kMonoLayouts)
+            r.push_back({l.Extensions, ReadMonoRow, &l, {{l.Sizes[0].FileSize, l.Sizes[1].FileSize}}});
         r.insert(r.end(), std::begin(kOtherRows), std::end(kOtherRows));
         return r;
     }();

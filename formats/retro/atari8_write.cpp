@@ -1,7 +1,6 @@
 // Atari 8-bit writers: one-bit pictures (a header, the rows, a trailer),
 // Sketch-PadDles' two-bit rows and the sixteen-luminance screens.
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "formats/retro/atari8.h"
@@ -34,17 +33,16 @@ constexpr TMonoWriteLayout kMonoWriteLayouts[] = {
     {"PSB", "PSB - Print Shop", 48, 45, "\x58\0"sv, {}, false},
 };
 
-template <size_t I>
-void WriteMonoRow(TQBitmap& work, TQFile& out)
+void WriteMonoRow(const TWriteRow& row, const TQBitmap&, TQBitmap& work, TQFile& out)
 {
-    const TMonoWriteLayout& l = kMonoWriteLayouts[I];
+    const TMonoWriteLayout& l = LayoutOf<TMonoWriteLayout>(row);
     out.WriteBytes(l.Header.data(), l.Header.size());
     WriteOneBitRows(work, out, l.SetWhite);
     out.WriteBytes(l.Trailer.data(), l.Trailer.size());
 }
 
 // Four two-bit pixels a byte, 01 for white.
-void WriteSKP(TQBitmap& work, TQFile& out)
+void WriteSKP(const TWriteRow&, const TQBitmap&, TQBitmap& work, TQFile& out)
 {
     for (int y = 0; y < work.Height; ++y)
         for (int x = 0; x < work.Width; x += 4) {
@@ -63,20 +61,12 @@ void WriteNibbleGreys(const TQBitmap& work, TQFile& out)
             out.WriteByte(RedOf(work.GetPixel(x, y)) / 16 << 4 | RedOf(work.GetPixel(x + 1, y)) / 16);
 }
 
-void WriteGR9(TQBitmap& work, TQFile& out) { WriteNibbleGreys(work, out); }
+void WriteGR9(const TWriteRow&, const TQBitmap&, TQBitmap& work, TQFile& out) { WriteNibbleGreys(work, out); }
 
-void WriteLUM(TQBitmap& work, TQFile& out)
+void WriteLUM(const TWriteRow&, const TQBitmap&, TQBitmap& work, TQFile& out)
 {
     out.WriteBytes("\x04\0\0\0\0\0", 6);
     WriteNibbleGreys(work, out);
-}
-
-template <size_t... I>
-std::vector<TWriteRow> LayoutRows(std::index_sequence<I...>)
-{
-    return {TWriteRow{kMonoWriteLayouts[I].Key, kMonoWriteLayouts[I].Label,
-                      FixedCanvas(kMonoWriteLayouts[I].Width, kMonoWriteLayouts[I].Height), TReduction::BlackWhite,
-                      WriteMonoRow<I>}...};
 }
 
 } // namespace
@@ -85,12 +75,12 @@ std::span<const TWriteRow> Atari8Writers()
 {
     static const std::vector<TWriteRow> rows = [] {
         std::vector<TWriteRow> r = {
-            {"GR9", nullptr, FixedCanvas(80, 192), TReduction::Grey16, WriteGR9},
-            {"LUM", nullptr, FixedCanvas(80, 119), TReduction::Grey16, WriteLUM},
+            {"GR9", "GR9 - Atari Graphics 9", FixedCanvas(80, 192), TReduction::Grey16, WriteGR9},
+            {"LUM", "LUM - Atari Luminance", FixedCanvas(80, 119), TReduction::Grey16, WriteLUM},
             {"SKP", "SKP - Sketch-PadDles", FixedCanvas(160, 192), TReduction::BlackWhite, WriteSKP},
         };
-        for (const TWriteRow& row : LayoutRows(std::make_index_sequence<std::size(kMonoWriteLayouts)>()))
-            r.push_back(row);
+        for (const TMonoWriteLayout& l : kMonoWriteLayouts)
+            r.push_back({l.Key, l.Label, FixedCanvas(l.Width, l.Height), TReduction::BlackWhite, WriteMonoRow, &l});
         return r;
     }();
     return rows;

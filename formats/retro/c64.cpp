@@ -4,7 +4,7 @@
 #include "formats/retro/c64.h"
 
 #include <memory>
-#include <utility>
+#include <cstdint>
 #include <vector>
 
 #include "core/rle.h"
@@ -64,17 +64,13 @@ void DecodeC64Multicolour(const C64MulticolourScreen& frame1, const C64Multicolo
 
 namespace {
 
+// Formats whose files vary in size within bounds; the fixed-size ones keep
+// their exact sizes in the row.
 struct TSizeRange {
-    int64_t Min = 0, Max = -1;
-};
+    int64_t Min = 0, Max = INT64_MAX;
 
-bool SizeFits(const TSizeRange (&sizes)[3], int64_t size)
-{
-    for (const TSizeRange& r : sizes)
-        if (size >= r.Min && size <= r.Max)
-            return true;
-    return false;
-}
+    bool Holds(int64_t size) const { return size >= Min && size <= Max; }
+};
 
 template <size_t N>
 void CopyBlock(const TByteView& bytes, int64_t offset, std::array<uint8_t, N>& block)
@@ -93,33 +89,34 @@ enum class TColourBlock {
 
 struct TMultiLayout {
     const char* Extensions;
-    TSizeRange Sizes[3];
+    TFileSizes Sizes;
+    TSizeRange Range;
     int Bitmap, Screen, Colour, Background;
     TColourBlock ColourKind = TColourBlock::At;
 };
 
 // File sizes and block offsets of the multicolour formats.
 constexpr TMultiLayout kMultiLayouts[] = {
-    {"KOA KLA GIG IPT", {{10003, 10003}}, 2, 8002, 9002, 10002},
+    {"KOA KLA GIG IPT", {10003}, {}, 2, 8002, 9002, 10002},
     // Run Paint also saves three bytes more than Koala.
-    {"RPM", {{10003, 10003}, {10006, 10006}}, 2, 8002, 9002, 10002},
-    {"A64", {{10242, 10242}}, 2, 8194, 9218, 10241},
-    {"CDU", {{10277, 10277}}, 275, 8275, 9275, 10275},
-    {"CHE", {{19432, 50000}}, 2, 16898, 18434, 20479},
-    {"CWG", {{10007, 10007}}, 2, 8002, 9002, 10003},
-    {"DOL", {{10242, 10242}}, 2050, 1026, 2, 2026},
-    {"DRZ", {{10051, 10051}}, 2050, 1026, 2, 10050},
+    {"RPM", {10003, 10006}, {}, 2, 8002, 9002, 10002},
+    {"A64", {10242}, {}, 2, 8194, 9218, 10241},
+    {"CDU", {10277}, {}, 275, 8275, 9275, 10275},
+    {"CHE", {}, {19432, 50000}, 2, 16898, 18434, 20479},
+    {"CWG", {10007}, {}, 2, 8002, 9002, 10003},
+    {"DOL", {10242}, {}, 2050, 1026, 2, 2026},
+    {"DRZ", {10051}, {}, 2050, 1026, 2, 10050},
     // Face Painter: border colour at 10002, background at 10003.
-    {"FPT", {{10004, 10004}}, 2, 8002, 9002, 10003},
-    {"ISM", {{10218, 10218}}, 1026, 9218, 2, 10217},
+    {"FPT", {10004}, {}, 2, 8002, 9002, 10003},
+    {"ISM", {10218}, {}, 1026, 9218, 2, 10217},
     // The background sits in the header, the one byte a writer can set.
-    {"MIL", {{10022, 10022}}, 2022, 22, 1022, 2},
-    {"OCP", {{10018, 10018}}, 2, 8002, 9018, 9003},
-    {"P64", {{10050, 10050}}, 2050, 1026, 2, 2049},
-    {"PI", {{10242, 10242}}, 2, 8194, 9218, 8066},
-    {"PMG", {{9000, 12000}}, 116, 8308, 8119, 8116, TColourBlock::OneByte},
-    {"RP", {{9000, 12000}}, 1026, 2, 9218, 9217},
-    {"SAR", {{10000, 12000}}, 1026, 2, 9218, 1010, TColourBlock::AtIfPresent},
+    {"MIL", {10022}, {}, 2022, 22, 1022, 2},
+    {"OCP", {10018}, {}, 2, 8002, 9018, 9003},
+    {"P64", {10050}, {}, 2050, 1026, 2, 2049},
+    {"PI", {10242}, {}, 2, 8194, 9218, 8066},
+    {"PMG", {}, {9000, 12000}, 116, 8308, 8119, 8116, TColourBlock::OneByte},
+    {"RP", {}, {9000, 12000}, 1026, 2, 9218, 9217},
+    {"SAR", {}, {10000, 12000}, 1026, 2, 9218, 1010, TColourBlock::AtIfPresent},
 };
 
 void ReadMulticolour(const TByteView& bytes, int bitmap, int screen, int colour, int background, TColourBlock kind,
@@ -144,9 +141,11 @@ void ReadMulticolour(const TByteView& bytes, int bitmap, int screen, int colour,
     }
 }
 
-int DecodeMultiLayout(const TMultiLayout& l, const TByteView& bytes, TQBitmap& image)
+int ReadMultiRow(const TReadRow& row, const std::string&, TQFile& file, TQBitmap& image)
 {
-    if (!SizeFits(l.Sizes, bytes.Size()))
+    const TMultiLayout& l = LayoutOf<TMultiLayout>(row);
+    const TByteView bytes(file);
+    if (!l.Range.Holds(bytes.Size()))
         return kUnreadable;
     auto s = std::make_unique<C64MulticolourScreen>();
     ReadMulticolour(bytes, l.Bitmap, l.Screen, l.Colour, l.Background, l.ColourKind, *s);
@@ -154,15 +153,10 @@ int DecodeMultiLayout(const TMultiLayout& l, const TByteView& bytes, TQBitmap& i
     return kReadOk;
 }
 
-template <size_t I>
-int ReadMultiRow(const std::string&, TQFile& file, TQBitmap& image)
-{
-    return DecodeMultiLayout(kMultiLayouts[I], TByteView(file), image);
-}
-
 struct THiresLayout {
     const char* Extensions;
-    TSizeRange Sizes[3];
+    TFileSizes Sizes;
+    TSizeRange Range;
     int Bitmap;
     int Screen;          // kDefaultScreen: every cell 1 (set bits black, clear bits white)
     bool Invert = false; // the picture is stored as its negative
@@ -173,17 +167,17 @@ constexpr int kDefaultScreen = -1;
 
 // File sizes and block offsets of the hires formats.
 constexpr THiresLayout kHiresLayouts[] = {
-    {"DD", {{9218, 9218}, {9026, 9026}, {9346, 9346}}, 1026, 2},
-    {"HED", {{9218, 9218}}, 2, 8194},
-    {"IPH", {{9002, 9002}}, 2, 8002},
-    {"ISH", {{9194, 9194}}, 2, 8194},
-    {"GIH HIR HBM", {{8002, 8002}}, 2, kDefaultScreen},
-    {"FGS", {{8002, 8002}}, 2, kDefaultScreen},
-    {"GCD", {{8002, 10000}}, 2, kDefaultScreen},
-    {"HPI", {{8002, 8002}}, 2, kDefaultScreen, true},
+    {"DD", {9218, 9026, 9346}, {}, 1026, 2},
+    {"HED", {9218}, {}, 2, 8194},
+    {"IPH", {9002}, {}, 2, 8002},
+    {"ISH", {9194}, {}, 2, 8194},
+    {"GIH HIR HBM", {8002}, {}, 2, kDefaultScreen},
+    {"FGS", {8002}, {}, 2, kDefaultScreen},
+    {"GCD", {}, {8002, 10000}, 2, kDefaultScreen},
+    {"HPI", {8002}, {}, 2, kDefaultScreen, true},
     // MON also names Amiga IFF pictures; those start with "FORM" and are
     // left to the IFF reader.
-    {"MON", {{8002, 8002}}, 2, kDefaultScreen, false, true},
+    {"MON", {8002}, {}, 2, kDefaultScreen, false, true},
 };
 
 int DecodeHires(const TByteView& bytes, int bitmap, int screen, TQBitmap& image)
@@ -198,9 +192,11 @@ int DecodeHires(const TByteView& bytes, int bitmap, int screen, TQBitmap& image)
     return kReadOk;
 }
 
-int DecodeHiresLayout(const THiresLayout& l, const TByteView& bytes, TQBitmap& image)
+int ReadHiresRow(const TReadRow& row, const std::string&, TQFile& file, TQBitmap& image)
 {
-    if (!SizeFits(l.Sizes, bytes.Size()))
+    const THiresLayout& l = LayoutOf<THiresLayout>(row);
+    const TByteView bytes(file);
+    if (!l.Range.Holds(bytes.Size()))
         return kUnreadable;
     if (l.RefuseIff && bytes[0] == 'F' && bytes[1] == 'O' && bytes[2] == 'R' && bytes[3] == 'M')
         return kUnreadable;
@@ -209,12 +205,6 @@ int DecodeHiresLayout(const THiresLayout& l, const TByteView& bytes, TQBitmap& i
         for (int64_t i = 0; i < image.PixelCount(); ++i)
             image.Data()[i] ^= 0x00FFFFFFu;
     return kReadOk;
-}
-
-template <size_t I>
-int ReadHiresRow(const std::string&, TQFile& file, TQBitmap& image)
-{
-    return DecodeHiresLayout(kHiresLayouts[I], TByteView(file), image);
 }
 
 // Reads a whole packed file into memory: unpack(src, dst, limit).
@@ -238,7 +228,7 @@ int DecodeKoala(const TByteView& bytes, TQBitmap& image)
 }
 
 // Koala packed with escape 0xFE, value, count.
-int ReadGG(const std::string&, TQFile& file, TQBitmap& image)
+int ReadGG(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     // One more than the file's size, so that the decoder's counter rule
     // still lets it take the last byte.
@@ -252,7 +242,7 @@ int ReadGG(const std::string&, TQFile& file, TQBitmap& image)
 
 // Koala with a 256-byte tail, packed with escape 0xC2, count, value. Some
 // files leave the tail out.
-int ReadAMI(const std::string&, TQFile& file, TQBitmap& image)
+int ReadAMI(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     constexpr int64_t kUnpackedSize = 10259;
     const int64_t count = file.Size() + 1;
@@ -264,7 +254,7 @@ int ReadAMI(const std::string&, TQFile& file, TQBitmap& image)
 }
 
 // Doodle packed as GG is.
-int ReadJJ(const std::string&, TQFile& file, TQBitmap& image)
+int ReadJJ(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const int64_t count = file.Size() + 1;
     auto data = Unpacked(file, 0, 10001,
@@ -298,7 +288,7 @@ bool IsPackedDrazlace(const TByteView& bytes)
 
 // DRL packed: load address, "DRAZLACE! 1.0", the escape byte, then escape,
 // count, value runs; the unpacking restores the load address as two spaces.
-int ReadDLP(const std::string&, TQFile& file, TQBitmap& image)
+int ReadDLP(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const uint8_t escape = TByteView(file)[15];
     const int64_t count = file.Size() - 16 + 1;
@@ -308,17 +298,17 @@ int ReadDLP(const std::string&, TQFile& file, TQBitmap& image)
 }
 
 // Many files named .drl are the packed kind; they say so.
-int ReadDRL(const std::string& fileName, TQFile& file, TQBitmap& image)
+int ReadDRL(const TReadRow& row, const std::string& fileName, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
     if (bytes.Size() == kDrlSize)
         return DecodeDRL(bytes, image);
     if (IsPackedDrazlace(bytes))
-        return ReadDLP(fileName, file, image);
+        return ReadDLP(row, fileName, file, image);
     return kUnreadable;
 }
 
-int ReadMCI(const std::string&, TQFile& file, TQBitmap& image)
+int ReadMCI(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
     if (bytes.Size() != 19434)
@@ -335,7 +325,7 @@ int ReadMCI(const std::string&, TQFile& file, TQBitmap& image)
 // C64 pictures and are told apart by size in the ART reader.
 int ReadArtStudio(const TByteView& bytes, TQBitmap& image) { return DecodeHires(bytes, 2, 8002, image); }
 
-int ReadART(const std::string&, TQFile& file, TQBitmap& image)
+int ReadART(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
     const int64_t size = bytes.Size();
@@ -349,26 +339,28 @@ constexpr TReadRow kOtherReaders[] = {
     {"DLP", ReadDLP}, {"MCI", ReadMCI}, {"ART", ReadART},
 };
 
-template <size_t... I, size_t... J>
-std::vector<TReadRow> LayoutRows(std::index_sequence<I...>, std::index_sequence<J...>)
-{
-    return {TReadRow{kMultiLayouts[I].Extensions, ReadMultiRow<I>}...,
-            TReadRow{kHiresLayouts[J].Extensions, ReadHiresRow<J>}...};
-}
-
 } // namespace
 
 std::span<const TReadRow> C64Readers()
 {
     static const std::vector<TReadRow> rows = [] {
-        std::vector<TReadRow> r = LayoutRows(std::make_index_sequence<std::size(kMultiLayouts)>(),
-                                             std::make_index_sequence<std::size(kHiresLayouts)>());
+        std::vector<TReadRow> r;
+        for (const TMultiLayout& l : kMultiLayouts)
+            r.push_back({l.Extensions, ReadMultiRow, &l, l.Sizes});
+        for (const THiresLayout& l : kHiresLayouts)
+            r.push_back({l.Extensions, ReadHiresRow, &l, l.Sizes});
         r.insert(r.end(), std::begin(kOtherReaders), std::end(kOtherReaders));
         for (const TReadRow& row : C64MonoReaders())
             r.push_back(row);
         return r;
     }();
     return rows;
+}
+
+const TFormatFamily& C64Family()
+{
+    static const TFormatFamily family{"c64", C64Readers(), C64Writers()};
+    return family;
 }
 
 } // namespace pelk

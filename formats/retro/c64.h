@@ -38,6 +38,9 @@ void DecodeC64Multicolour(const C64MulticolourScreen& frame1, const C64Multicolo
 // reduced picture may be passed as both source and work.
 void WriteC64MulticolourBitmap(const TQBitmap& source, TQBitmap& work, TQFile& out);
 
+const TFormatFamily& C64Family();
+
+// The family's rows by unit, joined into C64Family.
 std::span<const TReadRow> C64Readers();
 std::span<const TWriteRow> C64Writers();
 

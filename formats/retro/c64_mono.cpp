@@ -63,7 +63,7 @@ int ReadMonoArt(const TByteView& bytes, TQBitmap& image)
 }
 
 // Gephard Hires: width - 2 as a word, height as a byte, then plain rows.
-int ReadGHG(const std::string&, TQFile& file, TQBitmap& image)
+int ReadGHG(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
     const int width = bytes.WordLE(0) + 2, height = bytes[2];
@@ -77,7 +77,7 @@ int ReadGHG(const std::string&, TQFile& file, TQBitmap& image)
 }
 
 // C128 VDC bitmap: "BM", 0xCB, a version byte, big-endian width and height.
-int ReadVBM(const std::string&, TQFile& file, TQBitmap& image)
+int ReadVBM(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
     if (bytes[0] != 'B' || bytes[1] != 'M' || bytes[2] != 0xCB)
@@ -124,7 +124,7 @@ std::vector<uint8_t> UnpackPagefox(const TByteView& bytes, int64_t pos, bool wor
 
 // Pagefox page ("G", 640 x 400), screen ("B", 320 x 200) or picture ("P",
 // sized in cells), each a cell-ordered bitmap, a set bit black.
-int ReadPagefox(const std::string&, TQFile& file, TQBitmap& image)
+int ReadPagefox(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
     int width, height;

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "formats/layout.h"
 #include "formats/retro/c64.h"
 #include "formats/retro/retro_common.h"
 #include "operations/dither.h"
@@ -34,37 +34,54 @@ std::vector<uint8_t> HiresBitmap(const TQBitmap& work)
     return b;
 }
 
-void Emit(const char* layout, const uint8_t* bitmap, TQFile& out)
+enum TBlock { kLoadBlock, kBitmapBlock, kFillBlock, kScreenBlock, kColourBlock, kBackgroundBlock, kZeroBlock, kByteBlock };
+
+constexpr TLayoutWord kBlocks[] = {
+    {"L", kLoadBlock},
+    {"B", kBitmapBlock},
+    {"S", kFillBlock, TLayoutNumber::Required},
+    {"SC", kScreenBlock, TLayoutNumber::Optional},
+    {"CC", kColourBlock},
+    {"G", kBackgroundBlock},
+    {"Z", kZeroBlock, TLayoutNumber::Required},
+    {"#", kByteBlock, TLayoutNumber::Required},
+};
+
+void Repeat(TQFile& out, uint8_t value, int64_t count)
 {
-    for (const char* p = layout; *p;) {
-        while (*p == ' ')
-            ++p;
-        const char* start = p;
-        while (*p && *p != ' ')
-            ++p;
-        const std::string token(start, p);
-        auto number = [&](size_t from) { return std::atoi(token.c_str() + from); };
-        if (token == "L")
+    for (int64_t i = 0; i < count; ++i)
+        out.WriteByte(value);
+}
+
+void Emit(const TLayoutProgram& program, const uint8_t* bitmap, TQFile& out)
+{
+    for (const TLayoutToken& t : program)
+        switch (t.Op) {
+        case kLoadBlock:
             out.WriteWord(0);
-        else if (token == "B")
+            break;
+        case kBitmapBlock:
             out.WriteBytes(bitmap, 8000);
-        else if (token == "S1")
-            for (int i = 0; i < 1000; ++i)
-                out.WriteByte(1);
-        else if (token.rfind("SC", 0) == 0)
-            for (int i = 0, count = token.size() > 2 ? number(2) : 1000; i < count; ++i)
-                out.WriteByte(kScreen);
-        else if (token == "CC")
-            for (int i = 0; i < 1000; ++i)
-                out.WriteByte(kColour);
-        else if (token == "G")
+            break;
+        case kFillBlock:
+            Repeat(out, uint8_t(t.Number), 1000);
+            break;
+        case kScreenBlock:
+            Repeat(out, kScreen, t.Number < 0 ? 1000 : t.Number);
+            break;
+        case kColourBlock:
+            Repeat(out, kColour, 1000);
+            break;
+        case kBackgroundBlock:
             out.WriteByte(kBackground);
-        else if (token[0] == 'Z')
-            for (int i = 0, count = number(1); i < count; ++i)
-                out.WriteByte(0);
-        else if (token[0] == '#')
-            out.WriteByte(number(1));
-    }
+            break;
+        case kZeroBlock:
+            Repeat(out, 0, t.Number);
+            break;
+        case kByteBlock:
+            out.WriteByte(uint8_t(t.Number));
+            break;
+        }
 }
 
 struct THiresWriteLayout {
@@ -74,22 +91,27 @@ struct THiresWriteLayout {
 };
 
 constexpr THiresWriteLayout kHiresWriteLayouts[] = {
-    {"MON", nullptr, "L B"},
+    {"MON", "MON - Mono Magic", "L B"},
     {"ISH", "ISH - Image System", "L B Z192 S1"},
     {"DD", "DD - Doodle", "L S1 Z24 B Z192"},
-    {"FGS", nullptr, "L B"},
-    {"GCD", nullptr, "L B"},
-    {"GIH", nullptr, "L B"},
-    {"HBM", nullptr, "L B"},
-    {"HIR", nullptr, "L B"},
+    {"FGS", "FGS - Fun Graphics Machine", "L B"},
+    {"GCD", "GCD - C64 Hires", "L B"},
+    {"GIH", "GIH - C64 Hires", "L B"},
+    {"HBM", "HBM - Hires Bitmap", "L B"},
+    {"HIR", "HIR - Hires Manager", "L B"},
     {"HED", "HED - Hi-Eddi", "L B Z192 S1 Z24"},
     {"IPH", "IPH - Interpaint", "L B S1"},
 };
 
-template <size_t I>
-void WriteHiresRow(TQBitmap& work, TQFile& out)
+// A layout row with its blocks parsed.
+struct TParsedLayout {
+    TLayoutProgram Program;
+    bool BackgroundInLastCell = false;
+};
+
+void WriteHiresRow(const TWriteRow& row, const TQBitmap&, TQBitmap& work, TQFile& out)
 {
-    Emit(kHiresWriteLayouts[I].Layout, HiresBitmap(work).data(), out);
+    Emit(LayoutOf<TParsedLayout>(row).Program, HiresBitmap(work).data(), out);
 }
 
 struct TMultiWriteLayout {
@@ -104,38 +126,39 @@ struct TMultiWriteLayout {
 
 constexpr TMultiWriteLayout kMultiWriteLayouts[] = {
     {"KOA", "KOA - Koala Painter", "L B SC CC G"},
-    {"A64", nullptr, "L B Z192 SC Z24 CC Z23 G"},
+    {"A64", "A64 - Wigmore Artist 64", "L B Z192 SC Z24 CC Z23 G"},
     {"CDU", "CDU - CDU-Paint", "L Z273 B SC CC G Z1"},
     // Background where the reader and Cheese files have it.
-    {"CHE", nullptr, "L B Z8896 SC Z536 CC Z1045 G Z2"},
+    {"CHE", "CHE - Cheese", "L B Z8896 SC Z536 CC Z1045 G Z2"},
     {"CWG", "CWG - Create with Garfield", "L B SC CC Z1 G Z3"},
     {"DOL", "DOL - Dolphin Ed", "L CC Z24 SC G Z23 B Z192"},
     {"DRZ", "DRZ - Drazpaint", "L CC Z24 SC Z24 B G"},
     // Border, then background.
-    {"FPT", nullptr, "L B SC CC Z1 G"},
+    {"FPT", "FPT - Face Painter", "L B SC CC Z1 G"},
     {"GIG", "GIG - Gigapaint Multicolor", "L B SC CC G"},
     {"IPT", "IPT - Interpaint Multicolor", "L B SC CC G"},
     // The last screen byte is the background: 0x31 keeps the cell's screen
     // high nibble (3) and the background (1).
-    {"ISM", nullptr, "L CC Z24 B Z192 SC999 #49", true},
+    {"ISM", "ISM - Image System Multicolor", "L CC Z24 B Z192 SC999 #49", true},
     // Background in the header.
-    {"MIL", nullptr, "L G Z19 SC CC B"},
+    {"MIL", "MIL - Micro Illustrator", "L G Z19 SC CC B"},
     {"OCP", "OCP - Advanced Art Studio", "L B SC Z1 G Z14 CC"},
     {"P64", "P64 - Picasso 64", "L CC Z24 SC Z23 G B"},
     {"PI", "PI - Blazing Paddles", "L B Z64 G Z127 SC Z24 CC Z24"},
     {"PMG", "PMG - Paint Magic", "L Z114 B G Z2 #4 Z188 SC"},
-    {"RP", nullptr, "L SC Z24 B Z191 G CC Z24"},
+    {"RP", "RP - Rainbow Painter", "L SC Z24 B Z191 G CC Z24"},
     {"RPM", "RPM - Run Paint", "L B SC CC G"},
     {"SAR", "SAR - Saracen Paint", "L SC Z8 G Z15 B Z192 CC Z1"},
 };
 
-template <size_t I>
-void WriteMultiRow(TQBitmap& work, TQFile& out)
+// The source is resampled and reduced here rather than by the dispatcher:
+// the four-level bitmap is the family's own rule.
+void WriteMultiRow(const TWriteRow& row, const TQBitmap& source, TQBitmap& work, TQFile& out)
 {
-    TQBitmap source = std::move(work);
+    const TParsedLayout& layout = LayoutOf<TParsedLayout>(row);
     TQFile bitmap(":memory", "w");
     WriteC64MulticolourBitmap(source, work, bitmap);
-    if (kMultiWriteLayouts[I].BackgroundInLastCell) {
+    if (layout.BackgroundInLastCell) {
         // Level 1 of the last cell becomes level 2, in the picture and the bitmap.
         for (int y = 192; y < 200; ++y)
             for (int x = 156; x < 160; ++x)
@@ -144,11 +167,11 @@ void WriteMultiRow(TQBitmap& work, TQFile& out)
         bitmap.Clear();
         WriteC64MulticolourBitmap(work, work, bitmap);
     }
-    Emit(kMultiWriteLayouts[I].Layout, bitmap.Data(), out);
+    Emit(layout.Program, bitmap.Data(), out);
 }
 
 // Gephard Hires: width - 2, height, rows of 40 bytes, a bit set for black.
-void WriteGHG(TQBitmap& work, TQFile& out)
+void WriteGHG(const TWriteRow&, const TQBitmap&, TQBitmap& work, TQFile& out)
 {
     out.WriteWord(work.Width - 2);
     out.WriteByte(work.Height);
@@ -156,7 +179,7 @@ void WriteGHG(TQBitmap& work, TQFile& out)
 }
 
 // C128 VDC bitmap at the picture's own size, sizes big-endian.
-void WriteVBM(TQBitmap& work, TQFile& out)
+void WriteVBM(const TWriteRow&, const TQBitmap&, TQBitmap& work, TQFile& out)
 {
     out.WriteString("BM\xCB\x01");
     out.WriteWordBE(work.Width);
@@ -166,7 +189,7 @@ void WriteVBM(TQBitmap& work, TQFile& out)
 
 // A Pagefox page without runs: no byte may be the escape 155, so such a
 // byte's last pixel turns white (154), in the picture as in the file.
-void WritePG(TQBitmap& work, TQFile& out)
+void WritePG(const TWriteRow&, const TQBitmap&, TQBitmap& work, TQFile& out)
 {
     std::vector<uint8_t> page(32000, 0);
     for (int y = 0; y < 400; ++y)
@@ -184,18 +207,6 @@ void WritePG(TQBitmap& work, TQFile& out)
 }
 
 constexpr TCanvas kHires = FixedCanvas(320, 200);
-constexpr TCanvas kMulticolour = FixedCanvas(160, 200);
-
-template <size_t... I, size_t... J>
-std::vector<TWriteRow> LayoutRows(std::index_sequence<I...>, std::index_sequence<J...>)
-{
-    return {
-        TWriteRow{kHiresWriteLayouts[I].Key, kHiresWriteLayouts[I].Label, kHires, TReduction::BlackWhite,
-                  WriteHiresRow<I>}...,
-        TWriteRow{kMultiWriteLayouts[J].Key, kMultiWriteLayouts[J].Label, kMulticolour, TReduction::C64,
-                  WriteMultiRow<J>}...,
-    };
-}
 
 } // namespace
 
@@ -213,15 +224,24 @@ void WriteC64MulticolourBitmap(const TQBitmap& source, TQBitmap& work, TQFile& o
 
 std::span<const TWriteRow> C64Writers()
 {
+    static const std::vector<TParsedLayout> parsed = [] {
+        std::vector<TParsedLayout> p;
+        for (const THiresWriteLayout& l : kHiresWriteLayouts)
+            p.push_back({ParseLayout(l.Layout, kBlocks)});
+        for (const TMultiWriteLayout& l : kMultiWriteLayouts)
+            p.push_back({ParseLayout(l.Layout, kBlocks), l.BackgroundInLastCell});
+        return p;
+    }();
     static const std::vector<TWriteRow> rows = [] {
-        std::vector<TWriteRow> r = LayoutRows(std::make_index_sequence<std::size(kHiresWriteLayouts)>(),
-                                              std::make_index_sequence<std::size(kMultiWriteLayouts)>());
-        const TWriteRow others[] = {
-            {"PG", "PG - Pagefox", FixedCanvas(640, 400), TReduction::BlackWhite, WritePG},
-            {"VBM", nullptr, {}, TReduction::BlackWhite, WriteVBM},
-            {"GHG", "GHG - Gephard Hires", kHires, TReduction::BlackWhite, WriteGHG},
-        };
-        r.insert(r.end(), std::begin(others), std::end(others));
+        std::vector<TWriteRow> r;
+        const TParsedLayout* p = parsed.data();
+        for (const THiresWriteLayout& l : kHiresWriteLayouts)
+            r.push_back({l.Key, l.Label, kHires, TReduction::BlackWhite, WriteHiresRow, p++});
+        for (const TMultiWriteLayout& l : kMultiWriteLayouts)
+            r.push_back({l.Key, l.Label, kOwnCanvas, TReduction::None, WriteMultiRow, p++});
+        r.push_back({"PG", "PG - Pagefox", FixedCanvas(640, 400), TReduction::BlackWhite, WritePG});
+        r.push_back({"VBM", "VBM - C128 VDC Bitmap", {}, TReduction::BlackWhite, WriteVBM});
+        r.push_back({"GHG", "GHG - Gephard Hires", kHires, TReduction::BlackWhite, WriteGHG});
         return r;
     }();
     return rows;

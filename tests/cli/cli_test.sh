@@ -28,6 +28,11 @@ mkdir "$dir/folder.ppm"
 [ "$("$pelk" info "$dir/x.ppm")" = "3x2 PPM" ] || { echo "FAIL: info"; failures=$((failures + 1)); }
 "$pelk" convert "$dir/x.pgm" "$dir/x.png" || { echo "FAIL: convert to png"; failures=$((failures + 1)); }
 [ "$("$pelk" info "$dir/x.png")" = "2x1 PNG" ] || { echo "FAIL: png back"; failures=$((failures + 1)); }
+# .ppm and .pnm are what users type for a P6 file.
+for out in z.ppm z.pnm; do
+  "$pelk" convert "$dir/x.png" "$dir/$out" && [ "$(head -c 2 "$dir/$out")" = "P6" ] ||
+    { echo "FAIL: convert to $out"; failures=$((failures + 1)); }
+done
 "$pelk" convert "$dir/x.ppm" "$dir/y.pbm" && [ "$(head -c 2 "$dir/y.pbm")" = "P4" ] ||
   { echo "FAIL: convert to pbm"; failures=$((failures + 1)); }
 

@@ -261,7 +261,7 @@ TEST(C64, PagefoxWriterNeverEmitsItsEscape)
     ASSERT_NE(row, nullptr);
     TQBitmap work = PrepareWorkImage(*row, page);
     TQFile out(":memory", "w");
-    row->Writer(work, out);
+    row->Writer(*row, page, work, out);
     ASSERT_EQ(out.Size(), 32001);
     for (int64_t i = 1; i < out.Size(); ++i)
         ASSERT_NE(out.Data()[i], 155) << i;

@@ -25,10 +25,7 @@ TEST(NetpbmTools, FilesWrittenByNetpbmReadAsNetpbmDecodesThem)
         GTEST_SKIP() << "netpbm is not installed";
     test::TempDir dir;
     const TQBitmap base = test::Ramp(41, 13);
-    TQFile p6(":memory", "w");
-    TQBitmap work = base;
-    WritePNM(work, p6);
-    test::WriteAll(dir.File("base.ppm"), test::Bytes(p6.Data(), p6.Data() + p6.Size()));
+    test::WriteAll(dir.File("base.ppm"), test::WriteAs("PPM", base));
     ASSERT_TRUE(test::Run("cd " + dir.Path() +
                           " && ppmtopgm base.ppm > grey.pgm && pgmramp -diag 41 13 > alpha.pgm"));
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <set>
 #include <unistd.h>
 
 #include "formats/codec_jpeg.h"
@@ -98,23 +97,14 @@ TEST(ReadDispatcher, ReaderCodesSurviveFailingFallbacks)
     EXPECT_EQ(ReadImageFile(dir.Write("huge.ppm", B("P6 70000 70000 255\n")), image), kTooBig);
 }
 
-TEST(ReadDispatcher, TableHasNoUnexpectedDuplicates)
+TEST(ReadDispatcher, RowSizesComeBeforeTheReader)
 {
-    const std::set<std::string> expected = {"IFF", "XGA", "MON", "VST"};
-    std::set<std::string> seen;
-    for (const TReadEntry& e : ReadTable()) {
-        EXPECT_EQ(e.Extension, [&] {
-            std::string u = e.Extension;
-            for (char& ch : u)
-                ch = char(std::toupper(ch));
-            return u;
-        }());
-        if (!seen.insert(e.Extension).second) {
-            EXPECT_TRUE(expected.count(e.Extension)) << e.Extension << " is claimed twice";
-        }
-        EXPECT_EQ(FindReader(e.Extension) != nullptr, true);
-    }
-    EXPECT_EQ(FindReader("JPG"), nullptr);
+    // A Koala file is exactly 10003 bytes: one more never reaches the reader,
+    // and the fallbacks find nothing in it.
+    test::TempDir dir;
+    TQBitmap image;
+    EXPECT_EQ(ReadImageFile(dir.Write("exact.koa", Bytes(10003, 0)), image), kReadOk);
+    EXPECT_EQ(ReadImageFile(dir.Write("long.koa", Bytes(10004, 0)), image), kUnreadable);
 }
 
 } // namespace

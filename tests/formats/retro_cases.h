@@ -49,11 +49,9 @@ inline void CheckCases(std::initializer_list<RetroCase> cases)
 {
     for (const RetroCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const TReader reader = FindReader(c.Extension);
-        ASSERT_NE(reader, nullptr) << c.Extension;
-        TQFile f{std::span(c.File)};
+        ASSERT_NE(FindReader(c.Extension), nullptr) << c.Extension;
         TQBitmap image;
-        ASSERT_EQ(reader("x", f, image), c.Code);
+        ASSERT_EQ(ReadAs(c.Extension, c.File, image), c.Code);
         if (c.Code != kReadOk)
             continue;
         ASSERT_EQ(image.Width, c.Width);
@@ -87,7 +85,7 @@ inline void CheckRoundTrips(std::initializer_list<RoundTrip> trips, std::initial
             ASSERT_NE(row, nullptr);
             TQBitmap work = PrepareWorkImage(*row, source);
             TQFile out(":memory", "w");
-            row->Writer(work, out);
+            row->Writer(*row, source, work, out);
             const std::string path = dir.File(std::string("x.") + t.Key);
             ASSERT_TRUE(SaveImageAs(path, source).Ok);
             const Bytes written = ReadAll(path);

@@ -26,8 +26,8 @@ TWriteRow Row(TCanvas canvas, TReduction reduction) { return {"X", nullptr, canv
 TEST(WriteDispatcher, KeysAreDistinct)
 {
     std::set<std::string> keys;
-    for (const TWriteRow& row : WriteTable())
-        EXPECT_TRUE(keys.insert(row.Key).second) << row.Key;
+    for (const TWriteRow* row : WriteTable())
+        EXPECT_TRUE(keys.insert(row->Key).second) << row->Key;
 }
 
 TEST(WriteDispatcher, CanvasSizes)
@@ -48,13 +48,12 @@ TEST(WriteDispatcher, CanvasSizes)
         {"text", kTextCanvas, 320, 200, 160, 37},
         {"text rounds", kTextCanvas, 480, 100, 160, 12},
         {"text keeps one row", kTextCanvas, 1000, 1, 160, 1},
-        {"c64 gets the source whatever the canvas", FixedCanvas(160, 200), 37, 11, 37, 11},
+        {"own leaves a fresh work image to the writer", kOwnCanvas, 37, 11, 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const TQBitmap source = test::Ramp(c.w, c.h);
-        const bool c64 = std::string(c.name).find("c64") == 0;
-        const TQBitmap work = PrepareWorkImage(Row(c.canvas, c64 ? TReduction::C64 : TReduction::None), source);
+        const TQBitmap work = PrepareWorkImage(Row(c.canvas, TReduction::None), source);
         EXPECT_EQ(work.Width, c.width);
         EXPECT_EQ(work.Height, c.height);
         if (c.width == c.w && c.height == c.h) {
@@ -97,7 +96,6 @@ TEST(WriteDispatcher, ReductionsAreTheOperations)
     EXPECT_EQ(reduced(TReduction::Grey16), expect(GrayLevelsFloyd, 16));
     EXPECT_EQ(reduced(TReduction::Colour565), expect(HighColorFloyd, 565));
     EXPECT_EQ(reduced(TReduction::Colour233), expect(HighColorFloyd, 233));
-    EXPECT_EQ(reduced(TReduction::C64), Pixels(source));
 
     // Black and white: the diffused interior, and the frame by threshold.
     TQBitmap diffused = source, grey = source;

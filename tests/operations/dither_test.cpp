@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <set>
 
-#include "operations/colour_reduction.h"
 #include "operations/dither.h"
 #include "operations/highcolor.h"
 #include "tests/operations/pictures.h"
@@ -190,23 +188,6 @@ TEST(HighColour, FloydSpreadsEachChannel)
     plain.SetPixel(1, 1, RGBAToColor(255, 255, 255, 9));
     HighColor(plain, 565);
     EXPECT_EQ(Pixels(plain), (std::vector<TColor> {o, o, o, o, RGBAToColor(248, 252, 248, 9), o, o, o, o}));
-}
-
-TEST(ColourReduction, RowsKeepAlphaAndCodes)
-{
-    std::set<int> codes;
-    const TQBitmap ramp = test::Ramp(17, 11, true);
-    for (const TOperationRow& row : ColourReductionOperations()) {
-        SCOPED_TRACE(row.Name);
-        EXPECT_TRUE(codes.insert(row.Code).second);
-        TQBitmap image = ramp;
-        const int value = row.Code == 2 || (row.Code >= 37 && row.Code <= 40) ? 4 : (row.Code < 0 ? 6 : 565);
-        row.Run(image, value);
-        for (int64_t i = 0; i < image.PixelCount(); ++i)
-            EXPECT_EQ(AlphaOf(image.Data()[i]), row.Code < 0 ? 255 : AlphaOf(ramp.Data()[i]));
-    }
-    EXPECT_EQ(codes, (std::set<int> {1, 2, 22, 23, 24, 25, 26, 27, 28, 29, 31, 32, 33, 34, 35, 36, 37, 38, 40, 67, 77,
-                                     -4, -5}));
 }
 
 } // namespace

@@ -1,0 +1,218 @@
+#include "operations/operation_table.h"
+
+#include <unordered_map>
+
+#include "operations/dither.h"
+#include "operations/highcolor.h"
+#include "operations/quantize.h"
+
+namespace pelk {
+
+namespace {
+
+template <void (*Operation)(TQBitmap&)>
+void NoValue(TQBitmap& image, const TOperationParams&)
+{
+    Operation(image);
+}
+
+template <void (*Operation)(TQBitmap&, int)>
+void WithValue(TQBitmap& image, const TOperationParams& p)
+{
+    Operation(image, p.Value);
+}
+
+template <bool Dither>
+void Quantize(TQBitmap& image, const TOperationParams& p)
+{
+    QuantizeColors(image, p.Value, Dither);
+}
+
+constexpr TValueDialog kNone{};
+constexpr TValueDialog Amount(int minimum, int def, int maximum, const char* title) { return {minimum, def, maximum, title}; }
+constexpr TValueDialog Look(const char* title) { return {0, 100, 100, title}; }
+
+using K = TEntryKind;
+
+// clang-format off
+constexpr TOperationRow kRows[] = {
+    {"Convert to Binary", "No dither", 22, 0, kNone, "BinaryThreshold", NoValue<BinaryThreshold>},
+    {"Convert to Binary", "Halftone", 28, 0, kNone, "BinaryHalftone", NoValue<BinaryHalftone>},
+    {"Convert to Binary", "Bayer", 27, 0, kNone, "BinaryBayer", NoValue<BinaryBayer>},
+    {"Convert to Binary", "Random", 29, 0, kNone, "BinaryRandom", NoValue<BinaryRandom>},
+    {"Convert to Binary", "Floyd Steinberg", 1, 0, kNone, "BinaryFloydSteinberg", NoValue<BinaryFloydSteinberg>},
+    {"Convert to Binary", "Burkes", 23, 0, kNone, "BinaryBurkes", NoValue<BinaryBurkes>},
+    {"Convert to Binary", "Fan", 24, 0, kNone, "BinaryFan", NoValue<BinaryFan>},
+    {"Convert to Binary", "Jarvis", 25, 0, kNone, "BinaryJarvis", NoValue<BinaryJarvis>},
+    {"Convert to Binary", "Stucki", 26, 0, kNone, "BinaryStucki", NoValue<BinaryStucki>},
+    {"Convert to Binary", "Atkinson", 31, 0, kNone, "BinaryAtkinson", NoValue<BinaryAtkinson>},
+    {"Convert to Binary", "Sierra2", 32, 0, kNone, "BinarySierra2", NoValue<BinarySierra2>},
+    {"Convert to Binary", "Sierra2_4a", 33, 0, kNone, "BinarySierra2_4A", NoValue<BinarySierra2_4A>},
+    {"Convert to Binary", "Sierra3", 34, 0, kNone, "BinarySierra3", NoValue<BinarySierra3>},
+    {"Convert to Binary", "ShiauFan4", 35, 0, kNone, "BinaryShiauFan4", NoValue<BinaryShiauFan4>},
+    {"Convert to Binary", "ShiauFan5", 36, 0, kNone, "BinaryShiauFan5", NoValue<BinaryShiauFan5>},
+
+    {"Convert to Gray", "4 colors", 2, 4, kNone, "GrayLevels", WithValue<GrayLevels>},
+    {"Convert to Gray", "16 colors", 2, 16, kNone, "GrayLevels", WithValue<GrayLevels>},
+    {"Convert to Gray", "64 colors", 2, 64, kNone, "GrayLevels", WithValue<GrayLevels>},
+    {"Convert to Gray", "128 colors", 2, 128, kNone, "GrayLevels", WithValue<GrayLevels>},
+    {"Convert to Gray", "256 colors", 2, 256, kNone, "GrayLevels", WithValue<GrayLevels>},
+    {"Convert to Gray", "4 colors (Floyd)", 37, 4, kNone, "GrayLevelsFloyd", WithValue<GrayLevelsFloyd>},
+    {"Convert to Gray", "16 colors (Floyd)", 37, 16, kNone, "GrayLevelsFloyd", WithValue<GrayLevelsFloyd>},
+    {"Convert to Gray", "64 colors (Floyd)", 37, 64, kNone, "GrayLevelsFloyd", WithValue<GrayLevelsFloyd>},
+    {"Convert to Gray", "128 colors (Floyd)", 37, 128, kNone, "GrayLevelsFloyd", WithValue<GrayLevelsFloyd>},
+    {"Convert to Gray", "4 colors (Stucki)", 40, 4, kNone, "GrayLevelsStucki", WithValue<GrayLevelsStucki>},
+    {"Convert to Gray", "16 colors (Stucki)", 40, 16, kNone, "GrayLevelsStucki", WithValue<GrayLevelsStucki>},
+    {"Convert to Gray", "64 colors (Stucki)", 40, 64, kNone, "GrayLevelsStucki", WithValue<GrayLevelsStucki>},
+    {"Convert to Gray", "128 colors (Stucki)", 40, 128, kNone, "GrayLevelsStucki", WithValue<GrayLevelsStucki>},
+    {"Convert to Gray", "4 colors (Jarvis)", 38, 4, kNone, "GrayLevelsJarvis", WithValue<GrayLevelsJarvis>},
+    {"Convert to Gray", "16 colors (Jarvis)", 38, 16, kNone, "GrayLevelsJarvis", WithValue<GrayLevelsJarvis>},
+    {"Convert to Gray", "64 colors (Jarvis)", 38, 64, kNone, "GrayLevelsJarvis", WithValue<GrayLevelsJarvis>},
+    {"Convert to Gray", "128 colors (Jarvis)", 38, 128, kNone, "GrayLevelsJarvis", WithValue<GrayLevelsJarvis>},
+
+    {"Convert to Colors", "4 colors", -4, 2, kNone, "QuantizeColors", Quantize<false>},
+    {"Convert to Colors", "16 colors", -4, 4, kNone, "QuantizeColors", Quantize<false>},
+    {"Convert to Colors", "64 colors", -4, 6, kNone, "QuantizeColors", Quantize<false>},
+    {"Convert to Colors", "128 colors", -4, 7, kNone, "QuantizeColors", Quantize<false>},
+    {"Convert to Colors", "256 colors", -4, 8, kNone, "QuantizeColors", Quantize<false>},
+    {"Convert to Colors", "4 colors (Floyd)", -5, 2, kNone, "QuantizeColors", Quantize<true>},
+    {"Convert to Colors", "16 colors (Floyd)", -5, 4, kNone, "QuantizeColors", Quantize<true>},
+    {"Convert to Colors", "64 colors (Floyd)", -5, 6, kNone, "QuantizeColors", Quantize<true>},
+    {"Convert to Colors", "128 colors (Floyd)", -5, 7, kNone, "QuantizeColors", Quantize<true>},
+    {"Convert to Colors", "256 colors (Floyd)", -5, 8, kNone, "QuantizeColors", Quantize<true>},
+    {"Convert to Colors", "From Palette", 0, 0, kNone, "ConvertToPalette", nullptr, K::Dialog},
+    {"Convert to Colors", "From Custom Palette", -6, 0, kNone, "ConvertToPaletteFile", nullptr, K::Dialog},
+    {"Convert to Colors", "From Custom Palette (Floyd)", -7, 0, kNone, "ConvertToPaletteFile", nullptr, K::Dialog},
+
+    {"Convert to Highcolor", "8 bit (232)", 67, 232, kNone, "HighColor", WithValue<HighColor>},
+    {"Convert to Highcolor", "12 bit (444)", 67, 444, kNone, "HighColor", WithValue<HighColor>},
+    {"Convert to Highcolor", "15 bit (555)", 67, 555, kNone, "HighColor", WithValue<HighColor>},
+    {"Convert to Highcolor", "16 bit (565)", 67, 565, kNone, "HighColor", WithValue<HighColor>},
+    {"Convert to Highcolor", "8 bit (232) Floyd", 77, 232, kNone, "HighColorFloyd", WithValue<HighColorFloyd>},
+    {"Convert to Highcolor", "12 bit (444) Floyd", 77, 444, kNone, "HighColorFloyd", WithValue<HighColorFloyd>},
+    {"Convert to Highcolor", "15 bit (555) Floyd", 77, 555, kNone, "HighColorFloyd", WithValue<HighColorFloyd>},
+    {"Convert to Highcolor", "16 bit (565) Floyd", 77, 565, kNone, "HighColorFloyd", WithValue<HighColorFloyd>},
+
+    {"InstaLike", "Amaro", 55, 0, Look("Amaro"), "LookAmaro", nullptr, K::Valued},
+    {"InstaLike", "Brannan", 46, 0, Look("Brannan"), "LookBrannan", nullptr, K::Valued},
+    {"InstaLike", "Brooklyn", 47, 0, Look("Brooklyn"), "LookBrooklyn", nullptr, K::Valued},
+    {"InstaLike", "Charmes", 48, 0, Look("Charmes"), "LookCharmes", nullptr, K::Valued},
+    {"InstaLike", "Hefe", 56, 0, Look("Hefe"), "LookHefe", nullptr, K::Valued},
+    {"InstaLike", "Hudson", 57, 0, Look("Hudson"), "LookHudson", nullptr, K::Valued},
+    {"InstaLike", "Kelvin", 49, 0, Look("Kelvin"), "LookKelvin", nullptr, K::Valued},
+    {"InstaLike", "Lo Fi", 58, 0, Look("Lo_fi"), "LookLoFi", nullptr, K::Valued},
+    {"InstaLike", "Mayfair", 50, 0, Look("Mayfair"), "LookMayfair", nullptr, K::Valued},
+    {"InstaLike", "Nashville", 59, 0, Look("Nashville"), "LookNashville", nullptr, K::Valued},
+    {"InstaLike", "Rise", 60, 0, Look("Rise"), "LookRise", nullptr, K::Valued},
+    {"InstaLike", "Sierra", 51, 0, Look("Sierra"), "LookSierra", nullptr, K::Valued},
+    {"InstaLike", "Skyline", 52, 0, Look("Skyline"), "LookSkyline", nullptr, K::Valued},
+    {"InstaLike", "Stinson", 53, 0, Look("Stinson"), "LookStinson", nullptr, K::Valued},
+    {"InstaLike", "Vesper", 54, 0, Look("Vesper"), "LookVesper", nullptr, K::Valued},
+    {"InstaLike", "Valencia", 61, 0, Look("Valencia"), "LookValencia", nullptr, K::Valued},
+    {"InstaLike", "Walden", 62, 0, Look("Walden"), "LookWalden", nullptr, K::Valued},
+    {"InstaLike", "X Pro2", 45, 0, Look("X_Pro2"), "LookXPro2", nullptr, K::Valued},
+
+    {"Adjust Colors", "Sepia", 3, 0, Amount(20, 30, 40, "Sepia"), "Sepia", nullptr, K::Valued},
+    {"Adjust Colors", "Brightness", 15, 0, Amount(-100, 30, 100, "Brightness"), "Brightness", nullptr, K::Valued},
+    {"Adjust Colors", "Contast", 4, 0, Amount(-100, 30, 100, "Contrast"), "Contrast", nullptr, K::Valued},
+    {"Adjust Colors", "Invert Colors", 7, 0, kNone, "InvertColors", nullptr},
+    {"Adjust Colors", "Enhance Colors", 21, 0, kNone, "EnhanceColors", nullptr},
+
+    {"Swap Channels", "RGB to BGR", 17, 0, kNone, "SwapBGR", nullptr},
+    {"Swap Channels", "RGB to RBG", 16, 0, kNone, "SwapRBG", nullptr},
+    {"Swap Channels", "RGB to BRG", 18, 0, kNone, "SwapBRG", nullptr},
+    {"Swap Channels", "RGB to GRB", 19, 0, kNone, "SwapGRB", nullptr},
+    {"Swap Channels", "RGB to GBR ", 20, 0, kNone, "SwapGBR", nullptr},
+
+    {"Extract Channel", "Red", 63, 0, kNone, "ExtractRed", nullptr},
+    {"Extract Channel", "Green", 64, 0, kNone, "ExtractGreen", nullptr},
+    {"Extract Channel", "Blue", 65, 0, kNone, "ExtractBlue", nullptr},
+    {"Extract Channel", "Alpha", 66, 0, kNone, "ExtractAlpha", nullptr},
+
+    {"Resize", "Resize Image", -1, 0, kNone, "ResizeImage", nullptr, K::Dialog},
+    {"Resize", "Resize Canvas", 79, 0, kNone, "ResizeCanvas", nullptr, K::Dialog},
+    {"Resize", "Seam Carving", 0, 0, kNone, "RunConverterEffect", nullptr, K::Converter, "seam_carving"},
+    {"Resize", "Nearest Neighbor 2/", 105, 0, kNone, "NearestHalf", nullptr},
+    {"Resize", "Nearest Neighbor 2x", 106, 0, kNone, "NearestDouble", nullptr},
+    {"Resize", "Nearest Neighbor 3x", 107, 0, kNone, "NearestTriple", nullptr},
+
+    {"Pixel Resize", "Eagle (fast)", 12, 0, kNone, "EagleFast", nullptr},
+    {"Pixel Resize", "Eagle2x", 80, 0, kNone, "Eagle2x", nullptr},
+    {"Pixel Resize", "Eagle3x", 81, 0, kNone, "Eagle3x", nullptr},
+    {"Pixel Resize", "Eagle3xB", 82, 0, kNone, "Eagle3xB", nullptr},
+    {"Pixel Resize", "SuperEagle", 83, 0, kNone, "SuperEagle", nullptr},
+    {"Pixel Resize", "Scale2x (fast)", 11, 0, kNone, "Scale2xFast", nullptr},
+    {"Pixel Resize", "Scale2x", 84, 0, kNone, "Scale2x", nullptr},
+    {"Pixel Resize", "Scale3x", 85, 0, kNone, "Scale3x", nullptr},
+    {"Pixel Resize", "Scale3x (fast)", 70, 0, kNone, "Scale3xFast", nullptr},
+    {"Pixel Resize", "Scale4x (fast)", 71, 0, kNone, "Scale4xFast", nullptr},
+    {"Pixel Resize", "AdvInterp2x", 86, 0, kNone, "AdvInterp2x", nullptr},
+    {"Pixel Resize", "AdvInterp3x", 87, 0, kNone, "AdvInterp3x", nullptr},
+    {"Pixel Resize", "DES2", 88, 0, kNone, "DES2", nullptr},
+    {"Pixel Resize", "SaI2X", 89, 0, kNone, "SaI2X", nullptr},
+    {"Pixel Resize", "SuperSaI", 90, 0, kNone, "SuperSaI", nullptr},
+    {"Pixel Resize", "EpxC", 91, 0, kNone, "EpxC", nullptr},
+    {"Pixel Resize", "EpxB", 92, 0, kNone, "EpxB", nullptr},
+    {"Pixel Resize", "Epx3", 93, 0, kNone, "Epx3", nullptr},
+    {"Pixel Resize", "2xSCL", 94, 0, kNone, "Scale2xSCL", nullptr},
+    {"Pixel Resize", "Super2XScl", 95, 0, kNone, "Super2xSCL", nullptr},
+    {"Pixel Resize", "Ultra2XScl", 96, 0, kNone, "Ultra2xSCL", nullptr},
+    {"Pixel Resize", "ScanlineHorizontal", 97, 0, kNone, "ScanlineHorizontal", nullptr},
+    {"Pixel Resize", "ScanlineVertical", 98, 0, kNone, "ScanlineVertical", nullptr},
+    {"Pixel Resize", "MAME2x", 99, 0, kNone, "MAME2x", nullptr},
+    {"Pixel Resize", "MAME3x", 100, 0, kNone, "MAME3x", nullptr},
+    {"Pixel Resize", "MAME_RGB2x", 101, 0, kNone, "MAMERGB2x", nullptr},
+    {"Pixel Resize", "MAME_RGB3x", 102, 0, kNone, "MAMERGB3x", nullptr},
+    {"Pixel Resize", "Old TV2x", 103, 0, kNone, "OldTV2x", nullptr},
+    {"Pixel Resize", "Old TV3x", 104, 0, kNone, "OldTV3x", nullptr},
+    {"Pixel Resize", "Mesh", 0, 0, kNone, "RunConverterEffect", nullptr, K::Converter, "mesh"},
+
+    {"Rotate", "Left", 9, 0, kNone, "RotateLeft", nullptr},
+    {"Rotate", "Right", 10, 0, kNone, "RotateRight", nullptr},
+    {"Rotate", "180 Degrees", 8, 0, kNone, "Rotate180", nullptr},
+    {"Rotate", "Any Degree", -2, 0, Amount(-360, 45, 360, "Rotate"), "RotateAnyDegree", nullptr, K::Valued},
+
+    {"Flip", "Horizontal", 6, 0, kNone, "FlipHorizontal", nullptr},
+    {"Flip", "Vertical", 5, 0, kNone, "FlipVertical", nullptr},
+    {"Flip", "Mirror", 69, 0, kNone, "Mirror", nullptr},
+    {"Flip", "Kaleidoscope", 68, 0, kNone, "Kaleidoscope", nullptr},
+
+    {"Blur and Sharpen", "Blur", -3, 0, Amount(0, 20, 100, "Blur"), "Blur", nullptr, K::Valued},
+    {"Blur and Sharpen", "Smart Blur", 43, 0, Amount(0, 20, 100, "Smart Blur"), "SmartBlur", nullptr, K::Valued},
+    {"Blur and Sharpen", "Intelligent Blur", 44, 0, Amount(0, 20, 100, "Intelligent Blur"), "IntelligentBlur", nullptr, K::Valued},
+    {"Blur and Sharpen", "Sharpen", 42, 0, Amount(0, 20, 100, "Sharpen"), "Sharpen", nullptr, K::Valued},
+    {"Blur and Sharpen", "Intelligent Sharpen", 108, 0, Amount(0, 20, 100, "Intelligent Sharpen"), "IntelligentSharpen", nullptr, K::Valued},
+    {"Blur and Sharpen", "Unsharp Mask", -8, 0, Amount(0, 20, 100, "Unsharp Mask"), "UnsharpMask", nullptr, K::Valued},
+
+    {"Undither", "", 14, 0, kNone, "Undither", nullptr},
+
+    {"Edges and Emboss", "Find Edges", 75, 0, kNone, "FindEdges", nullptr},
+    {"Edges and Emboss", "Enhance Edges", 74, 0, kNone, "EnhanceEdges", nullptr},
+    {"Edges and Emboss", "Emboss", 76, 0, kNone, "Emboss", nullptr},
+    {"Edges and Emboss", "Enhance Text", 30, 0, kNone, "EnhanceText", nullptr},
+
+    {"Noise", "Add Noise", 72, 0, Amount(0, 15, 200, "Noise"), "AddNoise", nullptr, K::Valued},
+    {"Noise", "Add Salt && Pepper", 73, 0, Amount(0, 30, 200, "Salt && Pepper"), "AddSaltPepper", nullptr, K::Valued},
+    {"Noise", "Add Film Grain", 78, 0, Amount(0, 30, 200, "Film Grain"), "AddFilmGrain", nullptr, K::Valued},
+    {"Noise", "Despeckle", 0, 0, kNone, "RunConverterEffect", nullptr, K::Converter, "despeckle"},
+};
+// clang-format on
+
+} // namespace
+
+std::span<const TOperationRow> OperationRows() { return kRows; }
+
+TOperationFn FindOperation(int code)
+{
+    static const std::unordered_map<int, TOperationFn> index = [] {
+        std::unordered_map<int, TOperationFn> m;
+        for (const TOperationRow& row : kRows)
+            if (row.Code != 0 && row.Run)
+                m.emplace(row.Code, row.Run);
+        return m;
+    }();
+    auto it = index.find(code);
+    return it == index.end() ? nullptr : it->second;
+}
+
+} // namespace pelk
