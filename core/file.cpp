@@ -313,4 +313,19 @@ void Replicate(TQFile& dst, TQFile& src, int64_t count, int64_t times)
         dst.WriteBytes(group, size_t(count));
 }
 
+const uint8_t* BytesAt(const TQFile& f, int64_t offset, int64_t count, std::vector<uint8_t>& scratch)
+{
+    const uint8_t* data = f.Data();
+    const int64_t size = data ? f.Size() : 0;
+    if (offset >= 0 && count >= 0 && offset <= size && count <= size - offset)
+        return data + offset;
+    scratch.assign(size_t(std::max<int64_t>(count, 0)), 0);
+    if (offset < size && offset + count > 0) {
+        const int64_t from = std::max<int64_t>(offset, 0);
+        const int64_t to = std::min(size, offset + count);
+        std::memcpy(scratch.data() + (from - offset), data + from, size_t(to - from));
+    }
+    return scratch.data();
+}
+
 } // namespace pelk

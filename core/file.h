@@ -100,6 +100,11 @@ private:
     bool diskFailed_ = false;
 };
 
+// The count bytes of f's content from offset: a pointer into the content
+// when they are all there, else a copy in scratch with the missing bytes 0,
+// as reads past the end give. Row decoders check their bounds once a row.
+const uint8_t* BytesAt(const TQFile& f, int64_t offset, int64_t count, std::vector<uint8_t>& scratch);
+
 // Reads the next count bytes of src once and writes them times times to dst;
 // times of 0 or less still consumes them. Never raises on short input.
 void Replicate(TQFile& dst, TQFile& src, int64_t count, int64_t times);
