@@ -8,6 +8,7 @@
 #include "formats/netpbm.h"
 #include "formats/retro/atari8.h"
 #include "formats/retro/c64.h"
+#include "formats/simple_headed.h"
 #include "formats/workstation.h"
 
 namespace pelk {
@@ -19,6 +20,7 @@ using TFamilyOf = const TFormatFamily& (*)();
 const TFamilyOf kFamilies[] = {
     NetpbmFamily,
     WorkstationFamily,
+    SimpleHeadedFamily,
     BuiltinFamily,
     C64Family,
     Atari8Family,
