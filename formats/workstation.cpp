@@ -155,7 +155,7 @@ int ReadXIM(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
     const int64_t version = field(8), headerSize = field(8), width = field(8), height = field(8);
     field(8); // the number of colours: the palette always has 256 entries
     const int64_t channels = field(3);
-    if (version != 3 || headerSize != kHeaderSize)
+    if (version != 3 || headerSize != kHeaderSize || width < 0 || height < 0)
         return kUnreadable;
     if (channels != 1 && channels != 3 && channels != 4)
         return kUnsupportedSubformat;

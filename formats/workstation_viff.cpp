@@ -129,15 +129,15 @@ int ReadVIFF(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
         return kUnsupportedSubformat;
     if (mapScheme != 0 && mapStorage != kByte)
         return kUnsupportedSubformat;
-    const int64_t mapBytes = mapScheme != 0 ? int64_t(mapRows) * mapColumns : 0;
-    if (mapBytes > file.Size())
+    if (mapScheme != 0 && __int128(mapRows) * mapColumns > file.Size())
         return kUnreadable;
+    const int64_t mapBytes = mapScheme != 0 ? int64_t(mapRows) * mapColumns : 0;
     const int64_t at = kHeaderSize + mapBytes;
     const int64_t used = std::min<int64_t>(bands, 4);
-    const int64_t planeBytes = storage == kBit ? (width + 7) / 8 * height : width * height * sampleBytes;
     const int64_t rowBytes = storage == kBit ? (width + 7) / 8 : width * sampleBytes;
     if (!SetSizeForRaster(image, width, height, rowBytes * used, file.Size() - at, false))
         return kUnreadable;
+    const int64_t planeBytes = rowBytes * height;
     if (image.PixelCount() == 0)
         return kReadOk;
     std::vector<uint8_t> planes(size_t(image.PixelCount() * used));

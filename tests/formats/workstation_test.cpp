@@ -289,6 +289,9 @@ TEST(Workstation, KhorosViff)
         {"reals likewise, NaN reads 0", "VIFF", Viff(true, 3, 1, 1, 5, {}, 0, 0, Floats({0.5f, NAN, 1.5f})), 0, 3, 1,
          {Grey(0), Grey(0), Grey(255)}},
         {"compressed data", "VIFF", Viff(true, 1, 1, 1, 1, {}, 0, 0, {0}, 1), kUnsupportedSubformat},
+        {"the largest sizes a header can give", "VIFF", Viff(true, 0xFFFFFFFF, 0xFFFFFFFF, 1, 2, {}, 0, 0, {}), kTooBig},
+        {"a colour map larger than the file", "VIFF", Viff(true, 1, 1, 1, 1, {1}, 0xFFFFFFFF, 0xFFFFFFFF, {0}),
+         kUnreadable},
         {"wrong signature", "VIFF", Concat({{0xAB, 2}, Bytes(1100)}), kUnreadable},
     });
 }
