@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/extension.h"
@@ -54,7 +55,7 @@ int Convert(const char* input, const char* output)
     pelk::TOpenResult picture;
     if (!Open(input, picture))
         return 1;
-    const pelk::TWriteResult written = pelk::SaveImageAs(output, picture.Image);
+    const pelk::TWriteResult written = pelk::SaveImageAs(output, std::move(picture.Image));
     return written.Ok ? 0 : CannotWrite(output, written.Error);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/picture_size.h"
+#include "core/rle.h"
 #include "formats/result_codes.h"
 #include "formats/workstation_readers.h"
 
@@ -18,41 +19,6 @@ namespace {
 
 constexpr int kSgiMagic = 474;
 constexpr int64_t kHeaderSize = 512;
-
-// One run-length coded row: a count whose low seven bits are the run (0
-// ends the row), its high bit set for a literal run of that many samples,
-// clear for one sample repeated. Counts and samples are bytes or
-// big-endian words (the count then in the low byte); only the high byte of
-// a sample is kept. Stops when the row is full or its data ends.
-void UnpackSgiRow(const uint8_t* in, int64_t inLength, int sampleBytes, uint8_t* out, int64_t width)
-{
-    const uint8_t* const inEnd = in + inLength - (inLength % sampleBytes);
-    uint8_t* const outEnd = out + width;
-    while (out < outEnd && in < inEnd) {
-        const int code = in[sampleBytes - 1];
-        in += sampleBytes;
-        int64_t n = std::min<int64_t>(code & 0x7F, outEnd - out);
-        if (n == 0)
-            break;
-        if (code & 0x80) {
-            n = std::min<int64_t>(n, (inEnd - in) / sampleBytes);
-            if (sampleBytes == 1)
-                std::memcpy(out, in, size_t(n));
-            else
-                for (int64_t i = 0; i < n; ++i)
-                    out[i] = in[i * 2];
-            in += n * sampleBytes;
-            out += n;
-        } else {
-            if (in == inEnd)
-                break;
-            std::memset(out, *in, size_t(n));
-            in += sampleBytes;
-            out += n;
-        }
-    }
-    std::memset(out, 0, size_t(outEnd - out));
-}
 
 uint32_t LongBE(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
@@ -83,7 +49,8 @@ public:
         const int64_t start = LongBE(tables_ + index * 4), length = LongBE(tables_ + (entries_ + index) * 4);
         const int64_t size = file_.Data() ? file_.Size() : 0;
         const int64_t have = start < size ? std::min(length, size - start) : 0;
-        UnpackSgiRow(have > 0 ? file_.Data() + start : nullptr, have, sampleBytes_, out, width_);
+        UnpackSgiRow({have > 0 ? file_.Data() + start : nullptr, size_t(std::max<int64_t>(have, 0))},
+                     {out, size_t(width_)}, sampleBytes_);
     }
 
 private:

@@ -11,6 +11,7 @@
 
 #include "core/decode.h"
 #include "core/picture_size.h"
+#include "core/rle.h"
 #include "formats/result_codes.h"
 #include "formats/workstation_readers.h"
 
@@ -60,35 +61,6 @@ TSunColours Colours(const TQFile& file, uint32_t depth, uint32_t mapType, uint32
             c.Index[size_t(i)] = RGBAToColor(i * 255 / top, i * 255 / top, i * 255 / top, 255);
     }
     return c;
-}
-
-// Byte-encoded data: 0x80, n, v stands for n + 1 copies of v; 0x80, 0 for
-// one 0x80; any other byte for itself. Runs may cross rows. Stops when out
-// is full or the data ends.
-void UnpackSunRle(const uint8_t* in, int64_t inLength, uint8_t* out, int64_t outLength)
-{
-    const uint8_t* const inEnd = in + inLength;
-    uint8_t* const outEnd = out + outLength;
-    while (out < outEnd && in < inEnd) {
-        const uint8_t c = *in++;
-        if (c != 0x80) {
-            *out++ = c;
-            continue;
-        }
-        if (in == inEnd)
-            break;
-        const int n = *in++;
-        if (n == 0) {
-            *out++ = 0x80;
-            continue;
-        }
-        if (in == inEnd)
-            break;
-        const uint8_t v = *in++;
-        const int64_t run = std::min<int64_t>(n + 1, outEnd - out);
-        std::memset(out, v, size_t(run));
-        out += run;
-    }
 }
 
 void DecodeRow(const uint8_t* p, TColor* out, int width, uint32_t depth, bool redFirst, const TSunColours& c)
@@ -153,9 +125,8 @@ int ReadSunRaster(const TReadRow&, const std::string&, TQFile& file, TQBitmap& i
     const TSunColours colours = Colours(file, depth, mapType, mapLength);
     std::vector<uint8_t> raster, scratch;
     if (encoded) {
-        raster.assign(size_t(stride * image.Height), 0);
-        if (present > 0)
-            UnpackSunRle(file.Data() + at, present, raster.data(), int64_t(raster.size()));
+        raster.resize(size_t(stride * image.Height));
+        UnpackSunRle({present > 0 ? file.Data() + at : nullptr, size_t(std::max<int64_t>(present, 0))}, raster);
     }
     for (int y = 0; y < image.Height; ++y) {
         const uint8_t* row = encoded ? raster.data() + y * stride : BytesAt(file, at + y * stride, stride, scratch);
