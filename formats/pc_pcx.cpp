@@ -3,7 +3,7 @@
 // 256-colour palette at the end (grey without it), and 8-bit red, green,
 // blue and alpha planes; raw or run-length. Every row takes the header's
 // bytes per line for each plane, so odd strides and padded rows read as
-// their writers meant. The writer stores three raw 8-bit planes.
+// their writers meant. The writer stores three 8-bit planes, run-length.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -221,10 +221,33 @@ int ReadPCX(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
     return kReadOk;
 }
 
+namespace {
+
+// One plane's row as runs: a run of up to 63 equal bytes is a count byte
+// and the value; a single byte stands for itself unless its top bits would
+// make it a count.
+void PackPlane(const uint8_t* p, int n, std::vector<uint8_t>& out)
+{
+    for (int i = 0; i < n;) {
+        const uint8_t v = p[i];
+        int run = 1;
+        while (i + run < n && run < 63 && p[i + run] == v)
+            ++run;
+        if (run > 1 || v >= 0xC0)
+            out.push_back(uint8_t(0xC0 | run));
+        out.push_back(v);
+        i += run;
+    }
+}
+
+} // namespace
+
+// Run-length rows: the format's only defined encoding, and the one other
+// readers take.
 void WritePCX(const TWriteRow&, const TQBitmap&, TQBitmap& work, TQFile& out)
 {
     const int w = work.Width, h = work.Height;
-    uint8_t header[kPcxHeader] = {10, 5, 0, 8};
+    uint8_t header[kPcxHeader] = {10, 5, 1, 8};
     auto word = [&header](int at, int v) { header[at] = uint8_t(v), header[at + 1] = uint8_t(v >> 8); };
     word(8, w - 1);
     word(10, h - 1);
@@ -234,15 +257,18 @@ void WritePCX(const TWriteRow&, const TQBitmap&, TQBitmap& work, TQFile& out)
     word(66, w);
     word(68, 1);
     out.WriteBytes(header, sizeof header);
-    std::vector<uint8_t> row(size_t(w) * 3);
+    std::vector<uint8_t> planes(static_cast<size_t>(w) * 3), packed;
     for (int y = 0; y < h; ++y) {
         const TColor* in = work.Row(y);
         for (int x = 0; x < w; ++x) {
-            row[size_t(x)] = uint8_t(in[x] >> 16);
-            row[size_t(w + x)] = uint8_t(in[x] >> 8);
-            row[size_t(2 * w + x)] = uint8_t(in[x]);
+            planes[size_t(x)] = uint8_t(in[x] >> 16);
+            planes[size_t(w + x)] = uint8_t(in[x] >> 8);
+            planes[size_t(2 * w + x)] = uint8_t(in[x]);
         }
-        out.WriteBytes(row.data(), row.size());
+        packed.clear();
+        for (int plane = 0; plane < 3; ++plane)
+            PackPlane(planes.data() + size_t(plane) * size_t(w), w, packed);
+        out.WriteBytes(packed.data(), packed.size());
     }
 }
 

@@ -355,10 +355,12 @@ TEST(PcSmallFormats, WindowsBitmapsUnderEveryName)
 
 TEST(PcWriters, ReadBackUnchanged)
 {
-    for (const TQBitmap& source : {test::Ramp(7, 3, true), test::Ramp(8, 5), test::Ramp(1, 1)}) {
-        const int64_t pixels = source.PixelCount();
-        test::CheckRoundTrips({{"PCX", 128 + 3 * pixels, 0, 0, 1, test::SameOpaque},
-                               {"VST", 36 + 3 * pixels, 0, 0, 1, test::SameOpaque}},
+    for (const TQBitmap& source : {test::Ramp(7, 3, true), test::Ramp(8, 5), test::Ramp(1, 1), test::Ramp(300, 2)}) {
+        SCOPED_TRACE(source.Width);
+        // The PCX rows are run-length coded, so their size depends on the picture.
+        const int64_t pcxSize = int64_t(test::WriteAs("PCX", source).size());
+        test::CheckRoundTrips({{"PCX", pcxSize, 0, 0, 1, test::SameOpaque},
+                               {"VST", 36 + 3 * source.PixelCount(), 0, 0, 1, test::SameOpaque}},
                               {source});
     }
 }
@@ -369,14 +371,18 @@ TEST(PcWriters, Layouts)
     source.SetSize(3, 2);
     source.Fill(kRed);
     source.SetPixel(0, 1, 0xFF102030u);
+    source.SetPixel(1, 1, 0xFFC50000u);
     const Bytes pcx = test::WriteAs("PCX", source);
-    EXPECT_EQ(Bytes(pcx.begin(), pcx.begin() + 4), B("\x0A\x05\x00\x08"));
+    EXPECT_EQ(Bytes(pcx.begin(), pcx.begin() + 4), B("\x0A\x05\x01\x08"));
     EXPECT_EQ(pcx[65], 3);
     EXPECT_EQ(pcx[66], 3); // bytes per line: the width, odd or not
-    EXPECT_EQ(Bytes(pcx.begin() + 128 + 9, pcx.end()), B("\x10\xFF\xFF\x20\0\0\x30\0\0"));
+    // Each plane's row in runs of equal bytes; a lone byte of 0xC0 or more
+    // is a run of one.
+    EXPECT_EQ(Bytes(pcx.begin() + 128, pcx.end()), B("\xC3\xFF\xC3\x00\xC3\x00"
+                                                    "\x10\xC1\xC5\xC1\xFF\x20\xC2\x00\x30\xC2\x00"));
     const Bytes vst = test::WriteAs("VST", source);
     EXPECT_EQ(Bytes(vst.begin(), vst.begin() + 36), Concat({Bytes(12, 0), B("\x03\0\x02\0\x18\0\0\0IGCH"), Bytes(12, 0)}));
-    EXPECT_EQ(Bytes(vst.begin() + 36, vst.begin() + 39), B("\x10\x20\x30")); // the lowest row first
+    EXPECT_EQ(Bytes(vst.begin() + 36, vst.begin() + 42), B("\x10\x20\x30\xC5\0\0")); // the lowest row first
 }
 
 // Real files of other programs: the picture their reference shows, or a
