@@ -8,6 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "formats/pc_readers.h"
 #include "formats/result_codes.h"
 
@@ -72,28 +76,53 @@ public:
     void Next(uint8_t* out, int64_t n)
     {
         uint8_t* const stop = out + n;
-        while (out < stop) {
-            if (left_ > 0) {
-                const int64_t k = std::min<int64_t>(left_, stop - out);
-                std::memset(out, value_, size_t(k));
-                out += k;
-                left_ -= int(k);
+        if (left_ > 0) {
+            const int64_t k = std::min<int64_t>(left_, n);
+            std::memset(out, value_, size_t(k));
+            out += k;
+            left_ -= int(k);
+        }
+        const uint8_t* p = p_;
+#if defined(__SSE2__)
+        // While the row has room for a stretch of literals and a whole run:
+        // the literals before the next count byte are copied 16 at a time.
+        const __m128i countFrom = _mm_set1_epi8(char(0xC0));
+        while (stop - out >= 80 && end_ - p >= 18) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const int counts = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, countFrom), v));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+            const int literals = counts ? __builtin_ctz(unsigned(counts)) : 16;
+            out += literals;
+            p += literals;
+            if (literals == 16)
                 continue;
-            }
-            // Literal bytes until a run code, the row's end or the data's end.
-            const uint8_t* p = p_;
-            const uint8_t* const limit = p + std::min<int64_t>(stop - out, end_ - p);
-            while (p < limit && *p < 0xC0)
-                *out++ = *p++;
-            p_ = p;
-            if (out == stop)
-                break;
+            const int k = p[0] & 0x3F;
+            const uint8_t value = p[1];
+            p += 2;
+            if (k <= 16)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_set1_epi8(char(value)));
+            else
+                std::memset(out, value, size_t(k));
+            out += k;
+        }
+#endif
+        p_ = p;
+        while (out < stop) {
             if (p_ >= end_) {
                 std::memset(out, 0, size_t(stop - out));
                 break;
             }
-            left_ = *p_++ & 0x3F;
+            const uint8_t c = *p_++;
+            if (c < 0xC0) {
+                *out++ = c;
+                continue;
+            }
+            left_ = c & 0x3F;
             value_ = p_ < end_ ? *p_++ : 0;
+            const int64_t k = std::min<int64_t>(left_, stop - out);
+            std::memset(out, value_, size_t(k));
+            out += k;
+            left_ -= int(k);
         }
     }
 
