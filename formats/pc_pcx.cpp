@@ -212,7 +212,8 @@ int ReadPCX(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
         const bool tail = size >= kPcxHeader + 1 + kPaletteBytes && bytes[size - kPaletteBytes - 1] == 12;
         const uint8_t* c = bytes + size - kPaletteBytes;
         for (uint32_t i = 0; i < 256; ++i)
-            pal.Colours[i] = tail ? RGBAToColor(c[3 * i], c[3 * i + 1], c[3 * i + 2], 255) : 0xFF000000u | i * 0x010101u;
+            pal.Colours[i] =
+                tail ? RGBAToColor(c[3 * i], c[3 * i + 1], c[3 * i + 2], 255) : 0xFF000000u | i * 0x010101u;
         if (tail)
             dataEnd = size - kPaletteBytes - 1;
     } else {

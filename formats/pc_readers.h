@@ -33,10 +33,4 @@ inline bool Encodable(int64_t needed, int64_t present, int64_t expansion)
 // Raw rasters: a file cut short to a quarter still shows what it holds.
 constexpr int64_t kRawExpansion = 4;
 
-// 5 bits to 8 by repeating the high bits, so 31 is full 255.
-inline uint32_t Expand5(uint32_t v) { return v << 3 | v >> 2; }
-
-// Pixels of B, G, R bytes, as the file stores them, with alpha 255.
-void BgrToArgb(const uint8_t* p, TColor* out, int64_t n);
-
 } // namespace pelk

@@ -18,9 +18,9 @@
 
 namespace pelk {
 
-#if defined(__x86_64__)
 namespace {
 
+#if defined(__x86_64__)
 // Four pixels per step from 16 loaded bytes (12 used), while a whole load
 // still lies inside the row.
 __attribute__((target("ssse3"))) int64_t BgrToArgbSsse3(const uint8_t* p, TColor* out, int64_t n)
@@ -34,10 +34,9 @@ __attribute__((target("ssse3"))) int64_t BgrToArgbSsse3(const uint8_t* p, TColor
     }
     return i;
 }
-
-} // namespace
 #endif
 
+// Pixels of B, G, R bytes, as the file stores them, with alpha 255.
 void BgrToArgb(const uint8_t* p, TColor* out, int64_t n)
 {
     int64_t i = 0;
@@ -50,7 +49,8 @@ void BgrToArgb(const uint8_t* p, TColor* out, int64_t n)
         out[i] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
 }
 
-namespace {
+// 5 bits to 8 by repeating the high bits, so 31 is full 255.
+uint32_t Expand5(uint32_t v) { return v << 3 | v >> 2; }
 
 constexpr TColor kOpaqueBlack = 0xFF000000u;
 

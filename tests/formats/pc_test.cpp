@@ -257,14 +257,15 @@ TEST(Pcx, Layouts)
         // Width 3 in rows of 4 bytes per plane: the fourth byte is padding;
         // a byte of 0xC0 or more is stored as a run of one.
         {"24 bits, odd width, padded planes, runs", "PCX",
-         Concat({PcxHeader(3, 1, 8, 3, 4), B("\xC1\xFF\x00\x00\x00" "\x00\xC2\xFF\x00" "\x00\x00\xC1\xFF\x00")}), kReadOk, 3, 1,
+         Concat({PcxHeader(3, 1, 8, 3, 4), B("\xC1\xFF\x00\x00\x00" "\x00\xC2\xFF\x00" "\x00\x00\xC1\xFF\x00")}),
+         kReadOk, 3, 1,
          {{0, 0, kRed}, {1, 0, kGreen}, {2, 0, 0xFF00FFFFu}}},
         {"a run goes on into the next row", "PCX", Concat({PcxHeader(2, 2, 8, 1, 2), B("\xC3\x80\x40")}), kReadOk, 2,
          2, {{1, 0, 0xFF808080u}, {0, 1, 0xFF808080u}, {1, 1, 0xFF404040u}}},
         {"four planes carry alpha", "PCX",
          Concat({PcxHeader(1, 1, 8, 4, 1, 0), B("\x10\x20\x30\x80")}), kReadOk, 1, 1, {{0, 0, 0x80102030u}}},
-        {"version 3 without a palette is still read", "PCX", Concat({PcxHeader(1, 1, 8, 3, 1, 0, 3), B("\x01\x02\x03")}),
-         kReadOk, 1, 1, {{0, 0, 0xFF010203u}}},
+        {"version 3 without a palette is still read", "PCX",
+         Concat({PcxHeader(1, 1, 8, 3, 1, 0, 3), B("\x01\x02\x03")}), kReadOk, 1, 1, {{0, 0, 0xFF010203u}}},
     });
 }
 
@@ -297,7 +298,8 @@ TEST(PcSmallFormats, Readers)
     // PCL: a byte, six escapes, "r", width "s", height "T", five escapes, "W".
     auto pcl = [](const char* width, const char* height, Bytes rows) {
         return Concat({B("X\x1b" "E\x1b" "a\x1b" "b\x1b" "c\x1b" "d\x1b" "*r"), Bytes(width, width + strlen(width)),
-                       B("s"), Bytes(height, height + strlen(height)), B("T\x1b" "1\x1b" "2\x1b" "3\x1b" "4\x1b" "*b9W"),
+                       B("s"), Bytes(height, height + strlen(height)),
+                       B("T\x1b" "1\x1b" "2\x1b" "3\x1b" "4\x1b" "*b9W"),
                        rows});
     };
     test::CheckCases({
@@ -381,7 +383,8 @@ TEST(PcWriters, Layouts)
     EXPECT_EQ(Bytes(pcx.begin() + 128, pcx.end()), B("\xC3\xFF\xC3\x00\xC3\x00"
                                                     "\x10\xC1\xC5\xC1\xFF\x20\xC2\x00\x30\xC2\x00"));
     const Bytes vst = test::WriteAs("VST", source);
-    EXPECT_EQ(Bytes(vst.begin(), vst.begin() + 36), Concat({Bytes(12, 0), B("\x03\0\x02\0\x18\0\0\0IGCH"), Bytes(12, 0)}));
+    EXPECT_EQ(Bytes(vst.begin(), vst.begin() + 36),
+              Concat({Bytes(12, 0), B("\x03\0\x02\0\x18\0\0\0IGCH"), Bytes(12, 0)}));
     EXPECT_EQ(Bytes(vst.begin() + 36, vst.begin() + 42), B("\x10\x20\x30\xC5\0\0")); // the lowest row first
 }
 

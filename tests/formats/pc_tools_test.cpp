@@ -54,8 +54,10 @@ void CheckToolCases(const test::TempDir& dir, std::initializer_list<ToolCase> ca
         SCOPED_TRACE(c.name);
         const std::string cd = "cd " + dir.Path() + " && ";
         ASSERT_TRUE(test::Run(cd + "{ " + c.make + "; } > " + c.file + " 2>/dev/null"));
-        const std::string reference = c.reference ? c.reference : Pillow(std::string("import sys; from PIL import Image; Image.open('") + c.file +
-                               "').save(sys.stdout.buffer, 'PNG')");
+        const std::string reference =
+            c.reference ? c.reference
+                        : Pillow(std::string("import sys; from PIL import Image; Image.open('") + c.file +
+                                 "').save(sys.stdout.buffer, 'PNG')");
         ASSERT_TRUE(test::Run(cd + "{ " + reference + "; } > reference.png 2>/dev/null"));
         TQBitmap ours, theirs;
         ASSERT_EQ(ReadImageFile(dir.File(c.file), ours), kReadOk);
