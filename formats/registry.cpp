@@ -6,6 +6,7 @@
 #include "formats/builtin.h"
 #include "formats/extension.h"
 #include "formats/netpbm.h"
+#include "formats/pc.h"
 #include "formats/retro/atari8.h"
 #include "formats/retro/c64.h"
 #include "formats/simple_headed.h"
@@ -19,6 +20,7 @@ using TFamilyOf = const TFormatFamily& (*)();
 
 const TFamilyOf kFamilies[] = {
     NetpbmFamily,
+    PcFamily,
     WorkstationFamily,
     SimpleHeadedFamily,
     BuiltinFamily,
