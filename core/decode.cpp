@@ -185,6 +185,19 @@ __attribute__((target("ssse3"))) int64_t ShuffleToColorsSsse3(const uint8_t* p, 
     }
     return i;
 }
+
+// Four pixels per step into 16 stored bytes (12 used), while the store
+// stays inside the output.
+__attribute__((target("ssse3"))) int64_t ColorsToRgbSsse3(const TColor* in, uint8_t* out, int64_t n)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    int64_t i = 0;
+    for (; i + 6 <= n; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 3), _mm_shuffle_epi8(v, order));
+    }
+    return i;
+}
 #endif
 
 void ThreeBytesToColors(const uint8_t* p, TColor* out, int64_t n, bool bgr)
@@ -204,5 +217,17 @@ void ThreeBytesToColors(const uint8_t* p, TColor* out, int64_t n, bool bgr)
 
 void RgbToColors(const uint8_t* p, TColor* out, int64_t n) { ThreeBytesToColors(p, out, n, false); }
 void BgrToColors(const uint8_t* p, TColor* out, int64_t n) { ThreeBytesToColors(p, out, n, true); }
+
+void ColorsToRgb(const TColor* in, uint8_t* out, int64_t n)
+{
+    int64_t i = 0;
+#if defined(__x86_64__)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3)
+        i = ColorsToRgbSsse3(in, out, n);
+#endif
+    for (out += i * 3; i < n; ++i, out += 3)
+        out[0] = uint8_t(in[i] >> 16), out[1] = uint8_t(in[i] >> 8), out[2] = uint8_t(in[i]);
+}
 
 } // namespace pelk

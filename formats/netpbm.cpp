@@ -383,12 +383,7 @@ void WritePNM(const TWriteRow&, const TQBitmap&, TQBitmap& work, TQFile& out)
     WriteHeader(out, "P6", work, true);
     std::vector<uint8_t> row(size_t(work.Width) * 3);
     for (int y = 0; y < work.Height; ++y) {
-        const TColor* in = work.Row(y);
-        for (int x = 0; x < work.Width; ++x) {
-            row[size_t(x) * 3] = uint8_t(in[x] >> 16);
-            row[size_t(x) * 3 + 1] = uint8_t(in[x] >> 8);
-            row[size_t(x) * 3 + 2] = uint8_t(in[x]);
-        }
+        ColorsToRgb(work.Row(y), row.data(), work.Width);
         out.WriteBytes(row.data(), row.size());
     }
 }

@@ -90,11 +90,7 @@ void WriteRgbRows(const TQBitmap& work, TQFile& out)
 {
     std::vector<uint8_t> row(size_t(work.Width) * 3);
     for (int y = 0; y < work.Height; ++y) {
-        const TColor* in = work.Row(y);
-        for (int x = 0; x < work.Width; ++x) {
-            uint8_t* q = row.data() + 3 * x;
-            q[0] = uint8_t(in[x] >> 16), q[1] = uint8_t(in[x] >> 8), q[2] = uint8_t(in[x]);
-        }
+        ColorsToRgb(work.Row(y), row.data(), work.Width);
         out.WriteBytes(row.data(), row.size());
     }
 }
