@@ -21,13 +21,11 @@ namespace pelk {
 
 namespace {
 
-uint32_t LongBE(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-
 int ReadAVS(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     std::vector<uint8_t> scratch;
     const uint8_t* h = BytesAt(file, 0, 8, scratch);
-    const int64_t width = LongBE(h), height = LongBE(h + 4);
+    const int64_t width = NumberAt(h, 4, true), height = NumberAt(h + 4, 4, true);
     if (__int128(width) * height * 4 + 8 != file.Size())
         return kUnreadable;
     image.SetSizeUncleared(width, height);

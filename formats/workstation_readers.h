@@ -4,11 +4,21 @@
 // workstation.cpp holds the small fixed layouts and the family's rows.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "formats/format_table.h"
 
 namespace pelk {
+
+// The unsigned number in bytes bytes at p, most significant first or last.
+inline uint64_t NumberAt(const uint8_t* p, int bytes, bool bigEndian)
+{
+    uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = v << 8 | p[bigEndian ? i : bytes - 1 - i];
+    return v;
+}
 
 int ReadSunRaster(const TReadRow& row, const std::string& fileName, TQFile& file, TQBitmap& image);
 int ReadSGI(const TReadRow& row, const std::string& fileName, TQFile& file, TQBitmap& image);

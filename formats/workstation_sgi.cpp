@@ -20,8 +20,6 @@ namespace {
 constexpr int kSgiMagic = 474;
 constexpr int64_t kHeaderSize = 512;
 
-uint32_t LongBE(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-
 // Row y (counted from the bottom) of channel c as width bytes.
 class TChannelRows {
 public:
@@ -46,7 +44,8 @@ public:
                     out[x] = p[x * 2];
             return;
         }
-        const int64_t start = LongBE(tables_ + index * 4), length = LongBE(tables_ + (entries_ + index) * 4);
+        const int64_t start = NumberAt(tables_ + index * 4, 4, true);
+        const int64_t length = NumberAt(tables_ + (entries_ + index) * 4, 4, true);
         const int64_t size = file_.Data() ? file_.Size() : 0;
         const int64_t have = start < size ? std::min(length, size - start) : 0;
         UnpackSgiRow({have > 0 ? file_.Data() + start : nullptr, size_t(std::max<int64_t>(have, 0))},

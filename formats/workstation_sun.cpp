@@ -13,6 +13,7 @@
 #include "core/picture_size.h"
 #include "core/rle.h"
 #include "formats/result_codes.h"
+#include "formats/retro/retro_common.h"
 #include "formats/workstation_readers.h"
 
 namespace pelk {
@@ -40,12 +41,12 @@ TSunColours Colours(const TQFile& file, uint32_t depth, uint32_t mapType, uint32
     if (mapType == kEqualRgbMap && mapLength >= 3) {
         // Red bytes of every entry, then green, then blue.
         const int64_t entries = mapLength / 3;
-        std::vector<uint8_t> scratch;
-        const uint8_t* map = BytesAt(file, kHeaderSize, entries * 3, scratch);
+        const TByteView map(file);
         c.Index.fill(0xFF000000u);
         c.Red.fill(0), c.Green.fill(0), c.Blue.fill(0);
         for (int64_t i = 0; i < std::min<int64_t>(entries, 256); ++i) {
-            const uint8_t r = map[i], g = map[entries + i], b = map[2 * entries + i];
+            const int64_t at = kHeaderSize + i;
+            const uint8_t r = map[at], g = map[at + entries], b = map[at + 2 * entries];
             c.Index[size_t(i)] = RGBAToColor(r, g, b, 255);
             c.Red[size_t(i)] = r, c.Green[size_t(i)] = g, c.Blue[size_t(i)] = b;
         }
@@ -113,6 +114,8 @@ int ReadSunRaster(const TReadRow&, const std::string&, TQFile& file, TQBitmap& i
     const int64_t stride = (width * depth + 15) / 16 * 2;
     const int64_t at = kHeaderSize + int64_t(mapLength);
     const int64_t present = file.Size() - at;
+    if (present < 0) // the colour map runs past the end
+        return kUnreadable;
     const bool encoded = type == kByteEncodedType;
     // Three bytes of a run stand for up to 256 bytes of raster.
     const bool sized = encoded ? SetSizeForPacked(image, width, height, (256 * 8 + 3 * depth - 1) / (3 * depth), present,
@@ -126,7 +129,7 @@ int ReadSunRaster(const TReadRow&, const std::string&, TQFile& file, TQBitmap& i
     std::vector<uint8_t> raster, scratch;
     if (encoded) {
         raster.resize(size_t(stride * image.Height));
-        UnpackSunRle({present > 0 ? file.Data() + at : nullptr, size_t(std::max<int64_t>(present, 0))}, raster);
+        UnpackSunRle({file.Data() + at, size_t(present)}, raster);
     }
     for (int y = 0; y < image.Height; ++y) {
         const uint8_t* row = encoded ? raster.data() + y * stride : BytesAt(file, at + y * stride, stride, scratch);

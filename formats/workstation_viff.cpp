@@ -45,13 +45,7 @@ int SampleBytes(uint32_t storage)
 class TViffNumbers {
 public:
     TViffNumbers(const uint8_t* p, bool big) : p_(p), big_(big) {}
-    uint64_t Unsigned(int64_t at, int bytes) const
-    {
-        uint64_t v = 0;
-        for (int i = 0; i < bytes; ++i)
-            v = v << 8 | p_[at + (big_ ? i : bytes - 1 - i)];
-        return v;
-    }
+    uint64_t Unsigned(int64_t at, int bytes) const { return NumberAt(p_ + at, bytes, big_); }
     uint32_t Long(int64_t at) const { return uint32_t(Unsigned(at, 4)); }
     // Sample i of a band of the given storage type, as a real.
     double Sample(int64_t i, uint32_t storage) const

@@ -28,17 +28,8 @@ public:
     TXwdWords(const TQFile& file, bool bigEndian) : bytes_(BytesAt(file, 0, kX11FixedHeader, scratch_)), big_(bigEndian)
     {
     }
-    uint32_t Long(int64_t at) const
-    {
-        const uint8_t* p = bytes_ + at;
-        return big_ ? uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]
-                    : uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-    }
-    uint32_t Word(int64_t at) const
-    {
-        const uint8_t* p = bytes_ + at;
-        return big_ ? uint32_t(p[0]) << 8 | p[1] : uint32_t(p[1]) << 8 | p[0];
-    }
+    uint32_t Long(int64_t at) const { return uint32_t(NumberAt(bytes_ + at, 4, big_)); }
+    uint32_t Word(int64_t at) const { return uint32_t(NumberAt(bytes_ + at, 2, big_)); }
     bool Big() const { return big_; }
 
 private:
@@ -69,8 +60,7 @@ std::vector<TXwdColour> ReadColourMap(const TQFile& file, const TXwdImage& x, bo
     const uint8_t* p = BytesAt(file, x.ColoursAt, x.Colours * kColourEntry, scratch);
     std::vector<TXwdColour> map(size_t(x.Colours));
     for (int64_t i = 0; i < x.Colours; ++i, p += kColourEntry) {
-        const uint32_t pixel = bigEndian ? uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]
-                                         : uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+        const uint32_t pixel = uint32_t(NumberAt(p, 4, bigEndian));
         // The high byte of each 16-bit channel.
         const int hi = bigEndian ? 0 : 1;
         map[size_t(i)] = {pixel, RGBAToColor(p[4 + hi], p[6 + hi], p[8 + hi], 255)};
@@ -90,7 +80,6 @@ int UnitBit(const uint8_t* row, int64_t x, int unit, bool msbBytes, bool msbBits
 
 uint32_t ZPixel(const uint8_t* row, int64_t x, const TXwdImage& z)
 {
-    const uint8_t* p;
     switch (z.BitsPerPixel) {
     case 1:
         return uint32_t(UnitBit(row, x, z.Unit, z.MsbBytes, z.MsbBits));
@@ -102,17 +91,8 @@ uint32_t ZPixel(const uint8_t* row, int64_t x, const TXwdImage& z)
     }
     case 8:
         return row[x];
-    case 16:
-        p = row + 2 * x;
-        return z.MsbBytes ? uint32_t(p[0]) << 8 | p[1] : uint32_t(p[1]) << 8 | p[0];
-    case 24:
-        p = row + 3 * x;
-        return z.MsbBytes ? uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]
-                          : uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-    default:
-        p = row + 4 * x;
-        return z.MsbBytes ? uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]
-                          : uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    default: // 16, 24 or 32 bits in the image byte order
+        return uint32_t(NumberAt(row + x * (z.BitsPerPixel / 8), int(z.BitsPerPixel / 8), z.MsbBytes));
     }
 }
 
@@ -236,9 +216,9 @@ int ReadXWD(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
         return header;
     if (x.Width > kMaxReaderSide || x.Height > kMaxReaderSide)
         return kTooBig;
-    if (x.Colours * kColourEntry > file.Size())
-        return kUnreadable;
     x.PixelsAt = x.ColoursAt + x.Colours * kColourEntry;
+    if (x.PixelsAt > file.Size()) // the header or colour map runs past the end
+        return kUnreadable;
     // Each row needs its bits up to the last pixel.
     const int64_t bits = x.Format == kZPixmap ? x.BitsPerPixel : 1;
     if ((x.XOffset + x.Width) * bits > int64_t(x.BytesPerLine) * 8)
@@ -248,9 +228,9 @@ int ReadXWD(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
     if (!SetSizeForRaster(image, x.Width, x.Height, int64_t(x.BytesPerLine) * planes, file.Size() - x.PixelsAt, false))
         return kUnreadable;
     const TXwdColours colours(x, ReadColourMap(file, x, words.Big()));
-    // Whole bitmap units, so that a unit's bytes are there whatever its
-    // byte order.
-    const int64_t fetch = (int64_t(x.BytesPerLine) + 3) / 4 * 4;
+    // The row's bytes up to its last pixel, in whole bitmap units so that a
+    // unit's bytes are there whatever its byte order.
+    const int64_t fetch = ((x.XOffset + x.Width) * bits + 31) / 32 * 4;
     std::vector<uint32_t> values(size_t(x.Width));
     for (int y = 0; y < image.Height; ++y) {
         if (x.Format == kZPixmap) {

@@ -83,6 +83,8 @@ TEST(Workstation, SunRaster)
         {"a TIFF payload", "RAS", Sun(1, 1, 24, 4, {}, {0, 0, 0, 0}), kUnsupportedSubformat},
         {"a depth Sun never defined", "RAS", Sun(1, 1, 16, 1, {}, {0, 0}), kUnsupportedSubformat},
         {"wrong magic", "RAS", Concat({Be32({0x59A66A96, 1, 1, 8, 1, 1, 0, 0}), {0, 0}}), kUnreadable},
+        {"a colour map longer than the file", "RAS", Concat({Be32({0x59A66A95, 1, 1, 8, 1, 1, 1, 0xFFFFFFFF}), {0, 0}}),
+         kUnreadable},
         {"a huge header without its raster", "RAS", Sun(12000, 12000, 24, 1, {}, {1, 2, 3, 4}), kUnreadable},
         {"a huge run-length header without its runs", "RAS", Sun(10000, 10000, 8, 2, {}, {0x80, 0xFF, 1}), kUnreadable},
     });
@@ -187,6 +189,8 @@ TEST(Workstation, WindowDumps)
     tooWide.Width = 3001, tooWide.BytesPerLine = 3004;
     XwdHeader shortRows = pseudo;
     shortRows.BytesPerLine = 2;
+    XwdHeader longRows = pseudo;
+    longRows.Width = 1, longRows.BytesPerLine = 0xFFFFFFF0, longRows.Colours = 0;
     const Bytes map = Concat({XwdColour(7, 0x1234, 0x5678, 0x9ABC), XwdColour(0, 0xFFFF, 0, 0)});
     CheckAll({
         {"pseudo colour through the map's pixel values; unmapped black", "XWD", Xwd(pseudo, map, {7, 0, 3, 0}), 0, 3, 1,
@@ -216,6 +220,7 @@ TEST(Workstation, WindowDumps)
          0, 3, 2, {Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0, 0, 255), Rgb(0, 0, 255), Rgb(0, 255, 0), Rgb(255, 0, 0)}},
         {"width 3001 is too big", "XWD", Xwd(tooWide, {}, {}), kTooBig},
         {"rows shorter than their pixels", "XWD", Xwd(shortRows, map, {0, 0}), kUnreadable},
+        {"rows far longer than their pixels", "XWD", Xwd(longRows, {}, {255}), 0, 1, 1, {W}},
         {"version 8", "XWD", Concat({Be32({102, 8}), Bytes(200)}), kUnreadable},
     });
 }
