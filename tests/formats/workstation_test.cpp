@@ -488,6 +488,8 @@ TEST(Workstation, FilesWrittenByOtherToolsReadAsTheyDecodeThem)
         {"ImageMagick SGI with alpha", "g.sgi", "convert alpha.png sgi:-", "convert g.sgi -depth 8 png:-"},
         {"ImageMagick SGI, 16 bits", "h.sgi", "convert base.ppm -depth 16 sgi:-",
          "sgitopnm h.sgi | pamdepth 255 | pamtopng"},
+        {"GraphicsMagick SGI, run-length", "i.sgi", "gm convert base.ppm -compress RLE sgi:-",
+         "sgitopnm i.sgi | pamtopng"},
         {"netpbm XWD, pseudo colour", "a.xwd", "pnmtoxwd few.ppm", "xwdtopnm a.xwd | pamdepth 255 | pamtopng"},
         {"netpbm XWD, static grey", "b.xwd", "pnmtoxwd grey.pgm", "xwdtopnm b.xwd | pamdepth 255 | pamtopng"},
         {"netpbm XWD, 1 bit", "c.xwd", "pnmtoxwd dots.pbm", "xwdtopnm c.xwd | pamtopng"},
@@ -499,6 +501,7 @@ TEST(Workstation, FilesWrittenByOtherToolsReadAsTheyDecodeThem)
          "xwdtopnm f.xwd | pamdepth 255 | pamtopng"},
         {"GraphicsMagick XWD, two colours", "g.xwd", "gm convert dots.pbm xwd:-",
          "xwdtopnm g.xwd | pamdepth 255 | pamtopng"},
+        {"GraphicsMagick XWD, direct colour", "h.xwd", "gm convert base.ppm xwd:-", "convert h.xwd -depth 8 png:-"},
         {"netpbm XBM, X11", "a.xbm", "pbmtoxbm dots.pbm", "xbmtopbm a.xbm | pamtopng"},
         {"netpbm XBM, X10", "b.xbm", "pbmtoxbm -x10 dots.pbm", "xbmtopbm b.xbm | pamtopng"},
         {"ImageMagick XBM", "c.xbm", "convert dots.pbm xbm:-", "xbmtopbm c.xbm | pamtopng"},
@@ -506,6 +509,9 @@ TEST(Workstation, FilesWrittenByOtherToolsReadAsTheyDecodeThem)
         {"ImageMagick VIFF, colour map", "b.viff", "convert few.ppm -type Palette viff:-", "convert b.viff -depth 8 png:-"},
         {"ImageMagick VIFF with alpha", "c.viff", "convert alpha.png viff:-", "convert c.viff -depth 8 png:-"},
         {"GraphicsMagick VIFF, RGB", "d.viff", "gm convert base.ppm viff:-", "convert d.viff -depth 8 png:-"},
+        // Neither ImageMagick nor GraphicsMagick reads these bits back as
+        // written; the picture they were made from is the reference.
+        {"GraphicsMagick VIFF, bits", "e.viff", "gm convert dots.pbm viff:-", "pamtopng dots.pbm"},
         {"netpbm AVS with alpha", "a.avs", "pngtopam -alphapam alpha.png | pamtoavs", "avstopam a.avs | pamtopng"},
         {"ImageMagick AVS", "b.avs", "convert alpha.png avs:-", "avstopam b.avs | pamtopng"},
         {"ImageMagick MTV", "a.mtv", "convert base.ppm mtv:-", "mtvtoppm a.mtv | pamtopng"},
