@@ -1,10 +1,17 @@
-// Blur and the unsharp mask: box passes over alpha-premultiplied colours.
-// Each pass is a horizontal and a vertical running mean, rounded, so three
-// passes come close to a Gaussian at a cost that does not grow with the
-// radius.
+// Blur and the unsharp mask: box passes over alpha-premultiplied colours,
+// each a running mean, rounded, so that three passes come close to a
+// Gaussian at a cost that does not grow with the radius. All horizontal
+// passes run on one row at a time and all vertical passes on one narrow
+// stripe of columns at a time, each held in the cache: the picture is read
+// and written once per direction, however many passes there are.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/decode.h"
 #include "operations/filters.h"
@@ -34,112 +41,160 @@ const TPremultiply& Tables()
     return tables;
 }
 
-// Every pixel through a table row chosen by its alpha; opaque pixels stay.
-void ThroughTables(TQBitmap& image, const uint8_t (*table)[256])
+// Through the table row of the pixel's alpha; opaque pixels stay.
+TColor ThroughTable(TColor c, const uint8_t (*table)[256])
 {
-    ForRowBlocks(image.Height, double(image.PixelCount()), [&](int first, int last) {
-        for (int y = first; y < last; ++y) {
-            TColor* row = image.Row(y);
-            for (int x = 0; x < image.Width; ++x) {
-                const TColor c = row[x];
-                const int a = int(c >> 24);
-                if (a == 255)
-                    continue;
-                const uint8_t* t = table[a];
-                row[x] = (c & 0xFF000000u) | TColor(t[RedOf(c)]) << 16 | TColor(t[GreenOf(c)]) << 8 | t[BlueOf(c)];
-            }
-        }
-    });
+    const int a = int(c >> 24);
+    if (a == 255)
+        return c;
+    const uint8_t* t = table[a];
+    return (c & 0xFF000000u) | TColor(t[RedOf(c)]) << 16 | TColor(t[GreenOf(c)]) << 8 | t[BlueOf(c)];
 }
 
-// Rounded division of sums of up to 513 channel values by the box's pixel
-// count, as a multiply and shift: exact for every sum that can occur.
+// The four channels of a pixel as lanes, in the order of its bytes.
+typedef int32_t I4 __attribute__((vector_size(16)));
+typedef float F4 __attribute__((vector_size(16)));
+
+#if defined(__SSE2__)
+inline I4 Lanes(TColor c)
+{
+    const __m128i zero = _mm_setzero_si128();
+    return I4(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(c)), zero), zero));
+}
+inline TColor Pixel(I4 lanes)
+{
+    const __m128i words = _mm_packs_epi32(__m128i(lanes), __m128i(lanes));
+    return TColor(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+}
+#else
+typedef uint8_t B4 __attribute__((vector_size(4)));
+inline I4 Lanes(TColor c)
+{
+    B4 b;
+    std::memcpy(&b, &c, 4);
+    return __builtin_convertvector(b, I4);
+}
+inline TColor Pixel(I4 lanes)
+{
+    const B4 b = __builtin_convertvector(lanes, B4);
+    TColor c;
+    std::memcpy(&c, &b, 4);
+    return c;
+}
+#endif
+
+// The rounded mean of a box of count pixels, sum x (1 / count) + 1/2 in
+// floats. The product is within 3e-5 of the true quotient, and a quotient
+// that is not whole lies at least 1 / 513 from the next integer, so adding
+// 1e-4 before truncating gives the exact rounded integer.
 struct TDivide {
-    uint64_t Factor;
-    uint32_t Half;
-    explicit TDivide(int count) : Factor((uint64_t(1) << 32) / uint64_t(count) + 1), Half(uint32_t(count / 2)) {}
-    TColor operator()(uint32_t sum) const { return TColor(((sum + Half) * Factor) >> 32); }
+    F4 Factor, Offset;
+    explicit TDivide(int count) : Factor(F4 {} + 1.0f / float(count)), Offset(F4 {} + (0.5f + 1e-4f)) {}
+    TColor operator()(I4 sum) const
+    {
+        return Pixel(__builtin_convertvector(__builtin_convertvector(sum, F4) * Factor + Offset, I4));
+    }
 };
 
-// The four channel sums of a run of pixels.
-struct TSums {
-    uint32_t S[4] = {0, 0, 0, 0};
-    void Add(TColor c)
-    {
-        for (int k = 0; k < 4; ++k)
-            S[k] += (c >> (8 * k)) & 0xFF;
-    }
-    void Remove(TColor c)
-    {
-        for (int k = 0; k < 4; ++k)
-            S[k] -= (c >> (8 * k)) & 0xFF;
-    }
-    TColor Mean(const TDivide& d) const { return d(S[0]) | d(S[1]) << 8 | d(S[2]) << 16 | d(S[3]) << 24; }
-};
-
-// Count of the box of radius r around i that lies inside 0..n-1.
-int BoxCount(int i, int r, int n) { return std::min(i + r, n - 1) - std::max(i - r, 0) + 1; }
-
-void HorizontalPass(const TQBitmap& in, TQBitmap& out, int r, const std::vector<TDivide>& divide)
-{
-    const int w = in.Width;
-    ForRowBlocks(in.Height, double(in.PixelCount()) * 4, [&](int first, int last) {
-        for (int y = first; y < last; ++y) {
-            const TColor* src = in.Row(y);
-            TColor* dst = out.Row(y);
-            TSums sums;
-            for (int x = 0; x <= std::min(r, w - 1); ++x)
-                sums.Add(src[x]);
-            for (int x = 0; x < w; ++x) {
-                dst[x] = sums.Mean(divide[size_t(BoxCount(x, r, w))]);
-                if (x + r + 1 < w)
-                    sums.Add(src[x + r + 1]);
-                if (x - r >= 0)
-                    sums.Remove(src[x - r]);
-            }
-        }
-    });
-}
-
-// Columns in stripes, one per thread; each stripe walks the rows down with
-// one set of sums per column.
-void VerticalPass(const TQBitmap& in, TQBitmap& out, int r, const std::vector<TDivide>& divide)
-{
-    const int h = in.Height;
-    ForRowBlocks(in.Width, double(in.PixelCount()) * 4, [&](int first, int last) {
-        std::vector<TSums> sums(size_t(last - first));
-        for (int y = 0; y <= std::min(r, h - 1); ++y)
-            for (int x = first; x < last; ++x)
-                sums[size_t(x - first)].Add(in.Row(y)[x]);
-        for (int y = 0; y < h; ++y) {
-            const TDivide& d = divide[size_t(BoxCount(y, r, h))];
-            const TColor* add = y + r + 1 < h ? in.Row(y + r + 1) : nullptr;
-            const TColor* remove = y - r >= 0 ? in.Row(y - r) : nullptr;
-            TColor* dst = out.Row(y);
-            for (int x = first; x < last; ++x) {
-                TSums& s = sums[size_t(x - first)];
-                dst[x] = s.Mean(d);
-                if (add)
-                    s.Add(add[x]);
-                if (remove)
-                    s.Remove(remove[x]);
-            }
-        }
-    });
-}
-
-// The passes on a picture whose colours are premultiplied already.
-void BoxPasses(TQBitmap& image, TBoxPlan plan)
+// The divisions of the plan's boxes, by pixel count.
+std::vector<TDivide> Divisions(TBoxPlan plan)
 {
     std::vector<TDivide> divide;
     for (int count = 0; count <= 2 * plan.Radius + 1; ++count)
         divide.emplace_back(std::max(count, 1));
-    TQBitmap across;
-    across.SetSizeUncleared(image.Width, image.Height);
-    for (int pass = 0; pass < plan.Passes; ++pass) {
-        HorizontalPass(image, across, plan.Radius, divide);
-        VerticalPass(across, image, plan.Radius, divide);
+    return divide;
+}
+
+// Count of the box of radius r around i that lies inside 0..n-1.
+int BoxCount(int i, int r, int n) { return std::min(i + r, n - 1) - std::max(i - r, 0) + 1; }
+
+// One box pass along a row of n pixels, src to dst.
+void BoxRow(const TColor* src, TColor* dst, int n, int r, const std::vector<TDivide>& divide)
+{
+    I4 sum = {};
+    for (int i = 0; i <= std::min(r, n - 1); ++i)
+        sum += Lanes(src[i]);
+    auto edge = [&](int i) {
+        dst[i] = divide[size_t(BoxCount(i, r, n))](sum);
+        if (i + r + 1 < n)
+            sum += Lanes(src[i + r + 1]);
+        if (i - r >= 0)
+            sum -= Lanes(src[i - r]);
+    };
+    // Away from the ends the box is whole: [inner, outer) needs no checks.
+    const int inner = std::min(r, n), outer = std::max(inner, n - r - 1);
+    for (int i = 0; i < inner; ++i)
+        edge(i);
+    const TDivide whole = divide[size_t(2 * r + 1)];
+    for (int i = inner; i < outer; ++i) {
+        dst[i] = whole(sum);
+        sum += Lanes(src[i + r + 1]) - Lanes(src[i - r]);
     }
+    for (int i = outer; i < n; ++i)
+        edge(i);
+}
+
+// Every horizontal pass, each row loaded through the table load (or as it
+// is, for none).
+void RowPasses(TQBitmap& image, TBoxPlan plan, const std::vector<TDivide>& divide, const uint8_t (*load)[256])
+{
+    const int w = image.Width;
+    ForRowBlocks(image.Height, double(image.PixelCount()) * plan.Passes * 4, [&](int first, int last) {
+        std::vector<TColor> a(static_cast<size_t>(w)), b(static_cast<size_t>(w));
+        for (int y = first; y < last; ++y) {
+            TColor* row = image.Row(y);
+            for (int x = 0; x < w; ++x)
+                a[size_t(x)] = load ? ThroughTable(row[x], load) : row[x];
+            for (int pass = 0; pass < plan.Passes; ++pass) {
+                BoxRow(a.data(), b.data(), w, plan.Radius, divide);
+                a.swap(b);
+            }
+            std::copy(a.begin(), a.end(), row);
+        }
+    });
+}
+
+// Every vertical pass, on stripes of kStripe columns; within a stripe the
+// sums of all its columns go down the rows together. Each stripe is stored
+// through the table store (or as it is, for none).
+void ColumnPasses(TQBitmap& image, TBoxPlan plan, const std::vector<TDivide>& divide, const uint8_t (*store)[256])
+{
+    constexpr int kStripe = 32;
+    const int w = image.Width, h = image.Height, r = plan.Radius;
+    ForRowBlocks((w + kStripe - 1) / kStripe, double(image.PixelCount()) * plan.Passes * 4, [&](int first, int last) {
+        std::vector<TColor> a(size_t(kStripe) * h), b(size_t(kStripe) * h);
+        const std::vector<TColor> zeros(kStripe, 0);
+        std::vector<I4> sums(kStripe);
+        for (int stripe = first; stripe < last; ++stripe) {
+            const int x0 = stripe * kStripe, n = std::min(kStripe, w - x0);
+            for (int y = 0; y < h; ++y)
+                std::copy(image.Row(y) + x0, image.Row(y) + x0 + n, a.data() + size_t(y) * kStripe);
+            for (int pass = 0; pass < plan.Passes; ++pass) {
+                std::fill(sums.begin(), sums.end(), I4 {});
+                for (int y = 0; y <= std::min(r, h - 1); ++y)
+                    for (int x = 0; x < n; ++x)
+                        sums[size_t(x)] += Lanes(a[size_t(y) * kStripe + size_t(x)]);
+                // Rows past the ends add and remove zeros.
+                for (int y = 0; y < h; ++y) {
+                    const TDivide d = divide[size_t(BoxCount(y, r, h))];
+                    const TColor* add = y + r + 1 < h ? &a[size_t(y + r + 1) * kStripe] : zeros.data();
+                    const TColor* remove = y - r >= 0 ? &a[size_t(y - r) * kStripe] : zeros.data();
+                    TColor* dst = &b[size_t(y) * kStripe];
+                    for (int x = 0; x < n; ++x) {
+                        dst[x] = d(sums[size_t(x)]);
+                        sums[size_t(x)] += Lanes(add[x]) - Lanes(remove[x]);
+                    }
+                }
+                a.swap(b);
+            }
+            for (int y = 0; y < h; ++y) {
+                const TColor* src = a.data() + size_t(y) * kStripe;
+                TColor* row = image.Row(y) + x0;
+                for (int x = 0; x < n; ++x)
+                    row[x] = store ? ThroughTable(src[x], store) : src[x];
+            }
+        }
+    });
 }
 
 } // namespace
@@ -148,9 +203,9 @@ void BoxBlur(TQBitmap& image, TBoxPlan plan)
 {
     if (plan.Passes <= 0 || plan.Radius <= 0 || image.PixelCount() == 0)
         return;
-    ThroughTables(image, Tables().To);
-    BoxPasses(image, plan);
-    ThroughTables(image, Tables().From);
+    const std::vector<TDivide> divide = Divisions(plan);
+    RowPasses(image, plan, divide, Tables().To);
+    ColumnPasses(image, plan, divide, Tables().From);
 }
 
 TBoxPlan BlurPlan(int radius)
@@ -188,10 +243,11 @@ void UnsharpMask(TQBitmap& image, int radius)
     const TBoxPlan plan = UnsharpPlan(radius);
     if (plan.Passes == 0 || image.PixelCount() == 0)
         return;
-    TQBitmap premultiplied = image;
-    ThroughTables(premultiplied, Tables().To);
-    TQBitmap blurred = premultiplied;
-    BoxPasses(blurred, plan);
+    // The blur stays premultiplied.
+    TQBitmap blurred = image;
+    const std::vector<TDivide> divide = Divisions(plan);
+    RowPasses(blurred, plan, divide, Tables().To);
+    ColumnPasses(blurred, plan, divide, nullptr);
     // 3 x source - 2 x blurred is the source plus twice its difference from
     // the blur. The difference is taken between premultiplied colours, where
     // a flat area is exactly flat, and scaled back by 255 / alpha in fixed
@@ -202,14 +258,13 @@ void UnsharpMask(TQBitmap& image, int radius)
     ForRowBlocks(image.Height, double(image.PixelCount()), [&](int first, int last) {
         for (int y = first; y < last; ++y) {
             TColor* row = image.Row(y);
-            const TColor* p = premultiplied.Row(y);
             const TColor* b = blurred.Row(y);
             for (int x = 0; x < image.Width; ++x) {
-                const TColor c = row[x];
+                const TColor c = row[x], p = ThroughTable(c, Tables().To);
                 const int64_t k = scale[c >> 24];
                 TColor out = c & 0xFF000000u;
                 for (int shift = 0; shift < 24; shift += 8) {
-                    const int64_t detail = int64_t((p[x] >> shift) & 0xFF) - int64_t((b[x] >> shift) & 0xFF);
+                    const int64_t detail = int64_t((p >> shift) & 0xFF) - int64_t((b[x] >> shift) & 0xFF);
                     out |= TColor(ClampByte(int((c >> shift) & 0xFF) + int((detail * k + 32768) >> 16))) << shift;
                 }
                 row[x] = out;
