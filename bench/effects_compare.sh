@@ -28,7 +28,8 @@ run() { # NAME COMMAND...: one hyperfine table per task
   hyperfine --warmup 1 --runs 7 --style basic --export-markdown "$name.md" "$@" >/dev/null
   cat "$name.md"
 }
-# Codes and values of the operation table: 15 Brightness, 4 Contrast,
+# A negative number is passed with a blank before it, or vips reads an
+# option. Codes and values of the operation table: 15 Brightness, 4 Contrast,
 # 3 Sepia, 7 InvertColors, 10 RotateRight, -3 Blur, -8 UnsharpMask.
 run copy -n "pelk copy" "$build/cli/pelk convert big.ppm c0.ppm" -n "imagemagick copy" "$im big.ppm c1.ppm" \
   -n "vips copy" "vips copy big.ppm c2.ppm"
@@ -37,7 +38,7 @@ run brightness -n pelk "$tool 15 30 big.ppm b1.ppm" \
   -n vips "vips linear big.ppm b3.ppm 1 76 --uchar"
 run contrast -n pelk "$tool 4 30 big.ppm k1.ppm" \
   -n imagemagick "$im big.ppm -brightness-contrast 0x30 k2.ppm" \
-  -n vips "vips linear big.ppm k3.ppm 2.5 -191.25 --uchar"
+  -n vips "vips linear big.ppm k3.ppm 2.5 ' -191.25' --uchar"
 run sepia -n pelk "$tool 3 30 big.ppm s1.ppm" -n imagemagick "$im big.ppm -sepia-tone 80% s2.ppm"
 run invert -n pelk "$tool 7 0 big.ppm i1.ppm" -n imagemagick "$im big.ppm -negate i2.ppm" \
   -n vips "vips invert big.ppm i3.ppm"

@@ -75,7 +75,7 @@ TColor Enhance(TColor c)
     const double h = hue / 60.0, k = std::floor(h), f = h - k, v = value / 100.0, s = saturation / 100.0;
     const double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     const double rgb[6][3] = {{v, t, p}, {q, v, p}, {p, v, t}, {p, q, v}, {t, p, v}, {v, p, q}};
-    const double* o = rgb[int(k) % 6];
+    const double* o = rgb[int(k)]; // hue < 360, so k is 0..5
     return (c & 0xFF000000u) | RGBAToColor(RoundByte(o[0] * 255), RoundByte(o[1] * 255), RoundByte(o[2] * 255), 0);
 }
 

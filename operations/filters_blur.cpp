@@ -2,8 +2,8 @@
 // each a running mean, rounded, so that three passes come close to a
 // Gaussian at a cost that does not grow with the radius. All horizontal
 // passes run on one row at a time and all vertical passes on one narrow
-// stripe of columns at a time, each held in the cache: the picture is read
-// and written once per direction, however many passes there are.
+// stripe of columns at a time, each held in the cache: the picture comes
+// from memory once per direction, however many passes there are.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -154,44 +154,40 @@ void RowPasses(TQBitmap& image, TBoxPlan plan, const std::vector<TDivide>& divid
     });
 }
 
-// Every vertical pass, on stripes of kStripe columns; within a stripe the
-// sums of all its columns go down the rows together. Each stripe is stored
-// through the table store (or as it is, for none).
+// Every vertical pass, on stripes of kStripe columns that stay in the cache
+// from one pass to the next; within a stripe the sums of all its columns go
+// down the rows together. A pass works in place: the last r + 1 rows it
+// overwrote wait in a ring until their turn to leave the sums. The last
+// pass stores through the table store (or as it is, for none).
 void ColumnPasses(TQBitmap& image, TBoxPlan plan, const std::vector<TDivide>& divide, const uint8_t (*store)[256])
 {
     constexpr int kStripe = 32;
-    const int w = image.Width, h = image.Height, r = plan.Radius;
+    const int w = image.Width, h = image.Height, r = plan.Radius, depth = r + 1;
     ForRowBlocks((w + kStripe - 1) / kStripe, double(image.PixelCount()) * plan.Passes * 4, [&](int first, int last) {
-        std::vector<TColor> a(size_t(kStripe) * h), b(size_t(kStripe) * h);
-        const std::vector<TColor> zeros(kStripe, 0);
-        std::vector<I4> sums(kStripe);
+        std::vector<TColor> ring(size_t(kStripe) * depth);
+        const TColor zeros[kStripe] = {};
+        I4 sums[kStripe];
         for (int stripe = first; stripe < last; ++stripe) {
             const int x0 = stripe * kStripe, n = std::min(kStripe, w - x0);
-            for (int y = 0; y < h; ++y)
-                std::copy(image.Row(y) + x0, image.Row(y) + x0 + n, a.data() + size_t(y) * kStripe);
             for (int pass = 0; pass < plan.Passes; ++pass) {
-                std::fill(sums.begin(), sums.end(), I4 {});
+                const uint8_t(*table)[256] = pass == plan.Passes - 1 ? store : nullptr;
+                std::fill(sums, sums + kStripe, I4 {});
                 for (int y = 0; y <= std::min(r, h - 1); ++y)
                     for (int x = 0; x < n; ++x)
-                        sums[size_t(x)] += Lanes(a[size_t(y) * kStripe + size_t(x)]);
+                        sums[x] += Lanes(image.Row(y)[x0 + x]);
                 // Rows past the ends add and remove zeros.
                 for (int y = 0; y < h; ++y) {
                     const TDivide d = divide[size_t(BoxCount(y, r, h))];
-                    const TColor* add = y + r + 1 < h ? &a[size_t(y + r + 1) * kStripe] : zeros.data();
-                    const TColor* remove = y - r >= 0 ? &a[size_t(y - r) * kStripe] : zeros.data();
-                    TColor* dst = &b[size_t(y) * kStripe];
+                    TColor* row = image.Row(y) + x0;
+                    TColor* saved = &ring[size_t(y % depth) * kStripe];
+                    std::copy(row, row + n, saved);
+                    const TColor* add = y + r + 1 < h ? image.Row(y + r + 1) + x0 : zeros;
+                    const TColor* remove = y - r >= 0 ? &ring[size_t((y - r) % depth) * kStripe] : zeros;
                     for (int x = 0; x < n; ++x) {
-                        dst[x] = d(sums[size_t(x)]);
-                        sums[size_t(x)] += Lanes(add[x]) - Lanes(remove[x]);
+                        row[x] = table ? ThroughTable(d(sums[x]), table) : d(sums[x]);
+                        sums[x] += Lanes(add[x]) - Lanes(remove[x]);
                     }
                 }
-                a.swap(b);
-            }
-            for (int y = 0; y < h; ++y) {
-                const TColor* src = a.data() + size_t(y) * kStripe;
-                TColor* row = image.Row(y) + x0;
-                for (int x = 0; x < n; ++x)
-                    row[x] = store ? ThroughTable(src[x], store) : src[x];
             }
         }
     });

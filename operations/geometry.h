@@ -41,7 +41,8 @@ std::vector<std::string> AnchorNames();
 
 // A width x height canvas of the fill colour made opaque, with the picture
 // placed by its anchor ("TL" .. "BR"; any other name centres it). Pixels
-// outside the canvas are dropped, so a smaller canvas crops.
+// outside the canvas are dropped, so a smaller canvas crops. Raises
+// EImageTooLarge, the picture untouched, for a canvas above the pixel cap.
 void ResizeCanvas(TQBitmap& image, int width, const std::string& anchor, int height, TColor fill = 0xFFFFFF);
 
 // The dialogs' fields: pixels, or percent of the picture's size.

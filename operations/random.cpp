@@ -46,8 +46,6 @@ void SeedRandom(uint64_t seed)
     g.State = seed;
 }
 
-int Random(int n) { return Scale(Generator().Next(), n); }
-
 uint64_t RandomKey() { return Generator().Next(); }
 
 TRandomRow::TRandomRow(uint64_t key, int row) : state_(Mix(key + uint64_t(row) * kGolden)) {}

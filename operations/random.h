@@ -9,16 +9,13 @@ namespace pelk {
 
 void SeedRandom(uint64_t seed);
 
-// random(n) of the program's generator: uniform in 0..n-1, 0 when n <= 0.
-int Random(int n);
-
 // A generator of its own for one row of an effect, keyed by a draw from the
 // program's generator and the row number: rows drawn on several threads
 // give the same picture as rows drawn in order.
 class TRandomRow {
 public:
     TRandomRow(uint64_t key, int row);
-    // Uniform in 0..n-1, 0 when n <= 0.
+    // random(n): uniform in 0..n-1, 0 when n <= 0.
     int Below(int n);
 
 private:

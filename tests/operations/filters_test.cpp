@@ -194,9 +194,23 @@ TEST(Filters, Blur)
 {
     // Three passes of radius 1 on an impulse: 85 85 85, then 28 57 85 57 28,
     // then 14 28 57 66 57 28 14 (boxes shorter at the edges, means rounded).
-    TQBitmap image = Picture(7, 1, {Grey(0), Grey(0), Grey(0), Grey(255), Grey(0), Grey(0), Grey(0)});
+    const std::vector<TColor> impulse = {Grey(0), Grey(0), Grey(0), Grey(255), Grey(0), Grey(0), Grey(0)};
+    TQBitmap image = Picture(7, 1, impulse);
     Blur(image, 3);
     EXPECT_EQ(Reds(image), (std::vector<int> {14, 28, 57, 66, 57, 28, 14}));
+    image = Picture(1, 7, impulse); // the same down a column
+    Blur(image, 3);
+    EXPECT_EQ(Reds(image), (std::vector<int> {14, 28, 57, 66, 57, 28, 14}));
+    // In two directions: the middle row becomes 14 .. 66 .. 14 first, then
+    // each column spreads its value the same way: 66 gives 22, then 7 15 22
+    // 15 7, then 4 7 15 17 15 7 4.
+    image = Flat(7, 7, Grey(0));
+    image.SetPixel(3, 3, Grey(255));
+    Blur(image, 3);
+    std::vector<int> middle;
+    for (int y = 0; y < 7; ++y)
+        middle.push_back(RedOf(image.GetPixel(3, y)));
+    EXPECT_EQ(middle, (std::vector<int> {4, 7, 15, 17, 15, 7, 4}));
 
     const TQBitmap ramp = Ramp(12, 9, true);
     image = ramp;
@@ -327,19 +341,26 @@ TEST(Filters, NoiseChangesItsShare)
 
 TEST(Filters, ProgramGenerator)
 {
+    // A seed fixes the keys, and a key and row fix the row's draws.
     SeedRandom(42);
-    std::vector<int> first;
+    const uint64_t first = RandomKey(), second = RandomKey();
+    SeedRandom(42);
+    EXPECT_EQ(RandomKey(), first);
+    EXPECT_EQ(RandomKey(), second);
+    EXPECT_NE(first, second);
+
+    TRandomRow a(first, 3), b(first, 3), other(first, 4);
+    int same = 0;
     for (int i = 0; i < 1000; ++i) {
-        const int v = Random(10);
+        const int v = a.Below(10);
         ASSERT_GE(v, 0);
         ASSERT_LT(v, 10);
-        first.push_back(v);
+        ASSERT_EQ(b.Below(10), v);
+        same += other.Below(10) == v;
     }
-    SeedRandom(42);
-    for (int v : first)
-        ASSERT_EQ(Random(10), v);
-    EXPECT_EQ(Random(0), 0);
-    EXPECT_EQ(Random(-3), 0);
+    EXPECT_LT(same, 200) << "rows draw apart";
+    EXPECT_EQ(a.Below(0), 0);
+    EXPECT_EQ(a.Below(-3), 0);
 }
 
 } // namespace

@@ -166,6 +166,12 @@ TEST(Geometry, ResizeKernelsByName)
     ResizeImage(image, 0, "Lanczos", 5);
     EXPECT_EQ(image.PixelCount(), 0);
 
+    // Sizes past the pixel cap raise before anything changes.
+    image = step;
+    EXPECT_THROW(ResizeImage(image, kMaxSizeField, "Lanczos", kMaxSizeField * 2), EImageTooLarge);
+    EXPECT_THROW(ResizeCanvas(image, kMaxSizeField, "C", kMaxSizeField * 2), EImageTooLarge);
+    EXPECT_EQ(Pixels(image), Pixels(step));
+
     // The dialog's row: width, kernel name, height.
     image = step;
     FindOperation(-1)(image, {2, "Nearest Neighbor", 3});
