@@ -70,6 +70,14 @@ TEST(WindowsBitmap, Variants)
         {"16-bit default 5-5-5", Bmp(40, 2, 1, 16, 0, {}, B("\x00\x7C\xE0\x03")), 2, 1, {Red, Green}},
         {"16-bit 5-6-5 bit fields", Bmp(40, 2, 1, 16, 3, B("\x00\xF8\x00\x00\xE0\x07\x00\x00\x1F\x00\x00\x00"), B("\x00\xF8\x1F\x00")),
          2, 1, {Red, Blue}},
+        // Fields widen by repeating their bits: red 28 of 31 is 231, green 50 of 63 is 203.
+        {"16-bit 5-6-5 fields widen by bit replication",
+         Bmp(40, 1, 1, 16, 3, B("\x00\xF8\x00\x00\xE0\x07\x00\x00\x1F\x00\x00\x00"), B("\x40\xE6\x00\x00")), 1, 1,
+         {RGBAToColor(231, 203, 0, 255)}},
+        // 2-10-10-10: ten-bit fields keep their top eight bits, 512 of 1023 is 128.
+        {"32-bit ten-bit fields", Bmp(56, 1, 1, 32, 6, {}, B("\x00\x00\x00\xA0"), 0,
+                                        {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000}),
+         1, 1, {RGBAToColor(128, 0, 0, 170)}},
         {"24-bit rows padded", Bmp(40, 1, 2, 24, 0, {}, B("\xFF\x00\x00\x00\x00\x00\xFF\x00")), 1, 2, {Red, Blue}},
         {"32-bit with the fourth byte zero is opaque", Bmp(40, 2, 1, 32, 0, {}, B("\xFF\x00\x00\x00\x00\xFF\x00\x00")), 2, 1,
          {Blue, Green}},
