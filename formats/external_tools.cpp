@@ -269,7 +269,10 @@ const std::pair<const char*, TStepLoader> kFirstByKey[] = {
     {".pdf", GetPDF}, {".webp", GetWEBP}, {".flif", GetFLIF}, {".bpg", GetBPG}, {".lep", GetLepton}, {".bmf", GetBMF},
 };
 
-const TStepLoader kThen[] = {GetRAW, GetVideoFrame, GetNC, GetDeark, EmbeddedJPG, GetConvert};
+// The converter runs only for extensions of its own list, and for those it
+// comes before the video-frame step: ffmpeg's still-picture decoders read
+// some of them wrongly (an XPM's X11 colour names come out black).
+const TStepLoader kThen[] = {GetRAW, GetConvert, GetVideoFrame, GetNC, GetDeark, EmbeddedJPG};
 
 } // namespace
 
