@@ -26,10 +26,17 @@ struct EWriteError : std::runtime_error {
 
 using ByteArr = std::vector<uint8_t>;
 
+// The largest file that mode "r" reads whole unless its caller allows more:
+// the read dispatcher's limit. Paths that read pictures larger than that
+// pass MaxPictureFileSize (core/picture_size.h).
+constexpr int64_t kMaxReadSize = 47185920;
+
 class TQFile {
 public:
-    // name ":memory" (any mode) or a path with mode "r" or "w".
-    TQFile(const std::string& name, const std::string& mode);
+    // name ":memory" (any mode) or a path with mode "r" or "w". Mode "r"
+    // raises EFOpenError for a file of more than maxSize bytes, checked
+    // before anything is read, and for one that grows past it while read.
+    TQFile(const std::string& name, const std::string& mode, int64_t maxSize = kMaxReadSize);
     // An in-memory file over bytes the caller keeps alive; they are copied
     // only if the file is written to.
     explicit TQFile(std::span<const uint8_t> bytes);

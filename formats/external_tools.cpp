@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/file.h"
+#include "core/picture_size.h"
 #include "formats/codec_bmp.h"
 #include "formats/codec_jpeg.h"
 #include "formats/codec_png.h"
@@ -38,7 +39,7 @@ using TOutputReader = bool (*)(const std::string& path, TQBitmap& image);
 template <bool (*Decode)(std::span<const uint8_t>, TQBitmap&)>
 bool ReadWith(const std::string& path, TQBitmap& image)
 {
-    TQFile file(path, "r");
+    TQFile file(path, "r", MaxPictureFileSize());
     return Decode(std::span<const uint8_t>(file.Data(), size_t(file.Size())), image);
 }
 
@@ -225,7 +226,7 @@ std::string FindTool(TTool tool, const TToolOptions& options)
 bool ReadPPM(const std::string& fileName, TQBitmap& image)
 {
     try {
-        TQFile file(fileName, "r");
+        TQFile file(fileName, "r", MaxPictureFileSize());
         TQBitmap decoded;
         if (ReadPNM(fileName, file, decoded) != kReadOk || decoded.Width < 1 || decoded.Height < 1)
             return false;

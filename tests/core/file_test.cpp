@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/file.h"
 #include "tests/test_support.h"
 
@@ -129,6 +131,20 @@ TEST(TQFile, ReadModeCopiesTheFileAndNeverWritesBack)
     EXPECT_EQ(test::ReadAll(path), B("hello"));
     EXPECT_THROW(TQFile(dir.File("missing"), "r"), EFOpenError);
     EXPECT_THROW(TQFile(dir.Path(), "r"), EFOpenError);
+}
+
+TEST(TQFile, ReadModeRefusesFilesAboveItsLimit)
+{
+    test::TempDir dir;
+    const std::string path = dir.Write("a.bin", B("hello"));
+    EXPECT_EQ(TQFile(path, "r", 5).Size(), 5);
+    EXPECT_THROW(TQFile(path, "r", 4), EFOpenError);
+    // A sparse file: one byte over the default limit, refused by its size.
+    const std::string big = dir.Write("big.bin", B("x"));
+    std::filesystem::resize_file(big, uint64_t(kMaxReadSize) + 1);
+    EXPECT_THROW(TQFile(big, "r"), EFOpenError);
+    std::filesystem::resize_file(big, uint64_t(kMaxReadSize));
+    EXPECT_EQ(TQFile(big, "r").Size(), kMaxReadSize);
 }
 
 TEST(TQFile, WriteModeGoesToDisk)
