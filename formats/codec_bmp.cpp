@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/file.h"
+#include "core/picture_size.h"
 #include "formats/codec_jpeg.h"
 #include "formats/codec_png.h"
 
@@ -283,7 +284,12 @@ bool DecodeBMP(std::span<const uint8_t> bytes, TQBitmap& image)
     // Some writers leave the data offset 0 or point it into the header.
     if (pixelsAt < paletteEnd || pixelsAt >= int64_t(bytes.size()))
         pixelsAt = paletteEnd;
-    if (!TrySetSize(image, h.width, h.height))
+    // An RLE run makes at most 255 pixels of two bytes.
+    const int64_t present = int64_t(bytes.size()) - pixelsAt;
+    const bool fits = h.compression == kRLE8 || h.compression == kRLE4
+                          ? PackedFits(h.width, h.height, 128, present)
+                          : RasterFits(h.width, h.height, (h.width * h.bits + 31) / 32 * 4, present);
+    if (!fits || !TrySetSize(image, h.width, h.height))
         return false;
     f.Seek(pixelsAt);
     if (h.compression == kRLE8 || h.compression == kRLE4)

@@ -4,6 +4,8 @@
 
 #include <tiffio.h>
 
+#include "core/picture_size.h"
+
 namespace pelk {
 
 namespace {
@@ -76,9 +78,12 @@ bool DecodeTIFF(std::span<const uint8_t> bytes, TQBitmap& image)
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
     char message[1024] = {};
-    bool ok = width > 0 && height > 0 && TIFFRGBAImageOK(tif, message) && TrySetSize(image, width, height) &&
+    // Strips that cannot be read stay empty in a small picture only.
+    const bool stopOnError = int64_t(width) * height > kFreePixels;
+    bool ok = width > 0 && height > 0 && PackedFits(width, height, kCodecPixelsPerByte, int64_t(bytes.size())) &&
+              TIFFRGBAImageOK(tif, message) && TrySetSize(image, width, height) &&
               TIFFReadRGBAImageOriented(tif, width, height, reinterpret_cast<uint32_t*>(image.Data()),
-                                        ORIENTATION_TOPLEFT, 0);
+                                        ORIENTATION_TOPLEFT, stopOnError);
     TIFFClose(tif);
     if (ok)
         ToArgb(image);

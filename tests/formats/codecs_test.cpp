@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <tiffio.h>
+#include <zlib.h>
 
 #include "formats/codec_bmp.h"
 #include "formats/codec_gif.h"
@@ -249,6 +250,139 @@ TEST(Gif, FirstFrameWithTransparency)
     EXPECT_EQ(image.GetPixel(1, 0), 0u);
     Bytes cut(gif.begin(), gif.begin() + 30);
     EXPECT_FALSE(DecodeGIFFirstFrame(cut, image));
+}
+
+// The offset of a JPEG marker's segment length, or 0.
+size_t JpegMarker(const Bytes& jpg, uint8_t marker)
+{
+    for (size_t i = 0; i + 1 < jpg.size(); ++i)
+        if (jpg[i] == 0xFF && jpg[i + 1] == marker)
+            return i + 2;
+    return 0;
+}
+
+// A JPEG of a flat 16 x 16 picture that claims width x height.
+Bytes JpegClaiming(int width, int height, bool progressive)
+{
+    TQBitmap flat;
+    flat.SetSize(16, 16);
+    flat.Fill(0xFF808080);
+    std::vector<uint8_t> jpg;
+    EXPECT_TRUE(EncodeJPEG(flat, 90, progressive, jpg));
+    const size_t sof = JpegMarker(jpg, progressive ? 0xC2 : 0xC0);
+    EXPECT_NE(sof, 0u);
+    jpg[sof + 3] = uint8_t(height >> 8), jpg[sof + 4] = uint8_t(height);
+    jpg[sof + 5] = uint8_t(width >> 8), jpg[sof + 6] = uint8_t(width);
+    return jpg;
+}
+
+// A PNG of one pixel whose header claims width x height.
+Bytes PngClaiming(uint32_t width, uint32_t height)
+{
+    TQBitmap one;
+    one.SetSize(1, 1);
+    std::vector<uint8_t> png;
+    EXPECT_TRUE(EncodePNG(one, 6, png));
+    uint8_t* ihdr = png.data() + 12; // type, then width and height
+    for (int i = 0; i < 4; ++i)
+        ihdr[4 + i] = uint8_t(width >> (24 - 8 * i)), ihdr[8 + i] = uint8_t(height >> (24 - 8 * i));
+    const uint32_t crc = uint32_t(crc32(0, ihdr, 17));
+    for (int i = 0; i < 4; ++i)
+        ihdr[17 + i] = uint8_t(crc >> (24 - 8 * i));
+    return png;
+}
+
+// A little-endian TIFF directory of 8-bit grey, width x height, in one strip
+// that lies past the end of the file.
+Bytes TiffClaiming(uint32_t width, uint32_t height)
+{
+    Bytes b = B("II*\0");
+    Put32(b, 8);
+    const uint32_t entries[][3] = {{256, 4, width}, {257, 4, height}, {258, 3, 8},    {259, 3, 1},
+                                   {262, 3, 1},     {273, 4, 4096},  {278, 4, height}, {279, 4, width * height}};
+    Put16(b, 8);
+    for (const auto& e : entries) {
+        Put16(b, e[0]), Put16(b, e[1]), Put32(b, 1);
+        if (e[1] == 3)
+            Put16(b, e[2]), Put16(b, 0);
+        else
+            Put32(b, e[2]);
+    }
+    Put32(b, 0);
+    return b;
+}
+
+// A GIF of 4097 x 2 black pixels that claims 4097 x 4096, with a comment
+// of 3000 bytes so that its size could hold that much.
+Bytes GifCutShort()
+{
+    TIndexedPicture picture;
+    picture.Width = 4097, picture.Height = 2;
+    picture.Palette.Colours = {0xFF000000, 0xFFFFFFFF};
+    picture.Indices.assign(size_t(4097) * 2, 0);
+    std::vector<uint8_t> gif;
+    EXPECT_TRUE(EncodeGIF(picture, gif));
+    // The screen's height, and the frame's after the 6-byte colour table.
+    gif[8] = 0x00, gif[9] = 0x10;
+    EXPECT_EQ(gif[19], 0x2C);
+    gif[26] = 0x00, gif[27] = 0x10;
+    Bytes comment = B("\x21\xFE");
+    for (int i = 0; i < 12; ++i) {
+        comment.push_back(250);
+        comment.resize(comment.size() + 250, 'c');
+    }
+    comment.push_back(0);
+    gif.insert(gif.begin() + 19, comment.begin(), comment.end());
+    return gif;
+}
+
+// Headers that claim more than their bytes can encode, each of which once
+// made a picture of 64 MiB to 1 GiB. A codec's stream is bounded by its
+// best compression; a GIF or JPEG that ends early is refused when the
+// missing part would be a large picture (a small one still opens padded).
+TEST(Codecs, HeadersClaimNoMoreThanTheirBytesHold)
+{
+    using TDecode = bool (*)(std::span<const uint8_t>, TQBitmap&);
+    Bytes withComment = JpegClaiming(4097, 4096, false);
+    Bytes comment = B("\xFF\xFE\x0B\xBA");
+    comment.resize(comment.size() + 3000 - 2, 'c');
+    withComment.insert(withComment.begin() + 2, comment.begin(), comment.end());
+    Bytes gif = B("GIF89a\x00\x40\x00\x40\x80\x00\x00\xFF\x00\x00\x00\x00\xFF"
+                  "\x2C\x00\x00\x00\x00\x02\x00\x01\x00\x00"
+                  "\x02\x02\x44\x0A\x00\x3B");
+    Bytes runs;
+    for (int i = 0; i < 500; ++i)
+        runs.push_back(0xFF), runs.push_back(1);
+    const struct {
+        const char* name;
+        TDecode decode;
+        Bytes bytes;
+        bool sized = false; // the picture is sized before the data runs out
+    } cases[] = {
+        {"bitmap header alone", DecodeBMP, Bmp(40, 8192, 8192, 24, 0, {}, {})},
+        {"1 KB of RLE for 16384 x 16384", DecodeBMP, Bmp(40, 16384, 16384, 8, 1, kPalette4, runs)},
+        {"GIF screen of 16384 x 16384 around one row", DecodeGIFFirstFrame, gif},
+        {"GIF of 4097 x 4096 whose data ends after two rows", DecodeGIFFirstFrame, GifCutShort(), true},
+        {"baseline JPEG", DecodeJPEG, JpegClaiming(16384, 16384, false)},
+        {"progressive JPEG", DecodeJPEG, JpegClaiming(16384, 16384, true)},
+        {"JPEG of 4097 x 4096 whose scan ends early", DecodeJPEG, withComment, true},
+        {"PNG", DecodePNG, PngClaiming(16384, 16384)},
+        {"TIFF strip past the end", DecodeTIFF, TiffClaiming(16384, 16384)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TQBitmap image;
+        EXPECT_FALSE(c.decode(c.bytes, image));
+        if (!c.sized) {
+            EXPECT_EQ(image.PixelCount(), 1);
+        }
+    }
+    // A small JPEG that ends early opens, padded as the codec fills it in.
+    Bytes cut = JpegClaiming(64, 64, false);
+    cut.resize(cut.size() - 2);
+    TQBitmap image;
+    EXPECT_TRUE(DecodeJPEG(cut, image));
+    EXPECT_EQ(image.Width, 64);
 }
 
 } // namespace
