@@ -56,6 +56,9 @@ void ExpectSampleMatches(const std::string& sample, Match match, const std::stri
 // Same size and every pixel equal; the first few differences are reported.
 void ExpectSamePixels(const TQBitmap& ours, const TQBitmap& theirs);
 
+// The process's umask, read without setting it.
+unsigned CurrentUmask();
+
 // Runs a shell command of the test's own making; true on exit status 0.
 bool Run(const std::string& command);
 bool HaveProgram(const std::string& name);

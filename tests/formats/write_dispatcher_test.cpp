@@ -157,11 +157,7 @@ TEST(SaveAs, WrittenFilesOpenAgain)
 {
     test::TempDir dir;
     const TQBitmap ramp = test::Ramp(20, 10, true);
-    const mode_t mask = [] {
-        const mode_t m = ::umask(0);
-        ::umask(m);
-        return m;
-    }();
+    const mode_t mask = test::CurrentUmask();
     struct {
         const char* name;
         bool exact; // every pixel, alpha included; otherwise opaque and close
