@@ -280,19 +280,6 @@ TEST(ExternalTools, MissingToolsAreNotRun)
     EXPECT_EQ(FindTool(TTool::Nc, options), dir.File("nconvert"));
 }
 
-// Ended: no such process, or a dead one that its new parent has not reaped yet.
-bool ProcessGone(const std::string& pidFile)
-{
-    const Bytes text = test::ReadAll(pidFile);
-    const int pid = std::atoi(std::string(text.begin(), text.end()).c_str());
-    if (pid <= 0)
-        return false;
-    const Bytes stat = test::ReadAll("/proc/" + std::to_string(pid) + "/stat");
-    const std::string line(stat.begin(), stat.end());
-    const size_t close = line.rfind(')');
-    return line.empty() || (close != std::string::npos && line.compare(close, 4, ") Z ") == 0);
-}
-
 TEST(ExternalTools, ToolThatNeverEndsIsKilledAtTheTimeLimit)
 {
     test::TempDir dir;
@@ -310,8 +297,8 @@ TEST(ExternalTools, ToolThatNeverEndsIsKilledAtTheTimeLimit)
     TQBitmap image;
     EXPECT_EQ(GetWEBP(dir.Write("slow.webp", B("RIFF")), image, options), kUnreadable);
     EXPECT_GT(pumped, 0);
-    EXPECT_TRUE(ProcessGone(dir.File("tool")));
-    EXPECT_TRUE(ProcessGone(dir.File("child")));
+    EXPECT_TRUE(test::ProcessGone(dir.File("tool")));
+    EXPECT_TRUE(test::ProcessGone(dir.File("child")));
     const Bytes output = test::ReadAll(dir.File("output"));
     ASSERT_FALSE(output.empty());
     EXPECT_FALSE(fs::exists(fs::path(std::string(output.begin(), output.end())).parent_path()));
