@@ -188,7 +188,10 @@ std::string TQFile::ReadString(int64_t count)
 void TQFile::ReadBytes(int64_t count, ByteArr& arr)
 {
     count = std::max<int64_t>(count, 0);
-    // Never allocate more than the file can supply plus the zero tail.
+    // A count the file cannot back, taken from a header, is refused before
+    // it is allocated.
+    if (count - Remaining() > kMaxZeroTail)
+        throw EReadError();
     arr.assign(size_t(count), 0);
     ReadInto(arr.data(), count);
 }

@@ -31,6 +31,10 @@ using ByteArr = std::vector<uint8_t>;
 // pass MaxPictureFileSize (core/picture_size.h).
 constexpr int64_t kMaxReadSize = 47185920;
 
+// The most zero bytes past the end that ReadBytes supplies: as much as a
+// header alone may make a reader fill (kFreePixels, core/picture_size.h).
+constexpr int64_t kMaxZeroTail = int64_t(64) << 20;
+
 class TQFile {
 public:
     // name ":memory" (any mode) or a path with mode "r" or "w". Mode "r"
@@ -64,6 +68,8 @@ public:
     uint32_t ReadVarLen();
 
     std::string ReadString(int64_t count);
+    // arr holds count bytes afterwards, those past the end 0; a count more
+    // than kMaxZeroTail beyond the end raises EReadError unallocated.
     void ReadBytes(int64_t count, ByteArr& arr);
     bool ReadBuffer(uint8_t* buf, int64_t count, int64_t offset = 0);
     std::string ReadLine(int maxLen = 4096);

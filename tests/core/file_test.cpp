@@ -59,6 +59,21 @@ TEST(TQFile, ReadsPastTheEndGiveZeroAndShortStrings)
     EXPECT_EQ(f.ReadString(0), "AB"); // 0 means the whole size
 }
 
+TEST(TQFile, ReadBytesGivesZerosPastTheEndWithinItsTail)
+{
+    const auto bytes = B("AB");
+    TQFile f{std::span(bytes)};
+    ByteArr arr;
+    f.ReadBytes(4, arr);
+    EXPECT_EQ(arr, (ByteArr{'A', 'B', 0, 0}));
+    f.Seek(0);
+    f.ReadBytes(2 + kMaxZeroTail, arr);
+    EXPECT_EQ(arr.size(), size_t(2 + kMaxZeroTail));
+    f.Seek(0);
+    EXPECT_THROW(f.ReadBytes(3 + kMaxZeroTail, arr), EReadError);
+    EXPECT_THROW(f.ReadBytes(INT64_MAX, arr), EReadError);
+}
+
 TEST(TQFile, LinesAndTokens)
 {
     const auto pam = B("P7\r\nWIDTH 3");
