@@ -67,11 +67,12 @@ private:
 // The child's side of the start, between fork and exec, where only calls
 // that are safe after a fork in a threaded program may run: a process
 // group of its own, so that everything the tool starts can be killed with
-// it; death with its parent (SIGKILL when the thread that started it ends,
-// which RunAndWait outlives); default signal handling whatever the host has
-// set up; standard streams on /dev/null and no other file of ours open
-// (a tool holding a pipe of ours keeps whoever reads it waiting). A failed
-// exec reports its errno through the pipe, which a successful one closes.
+// it; death with its parent (the kernel sends SIGKILL when the thread that
+// forked ends, and RunAndWait keeps that thread until the tool has ended);
+// default signal handling whatever the host has set up; standard streams
+// on /dev/null and no other file of ours open (a tool holding a pipe of
+// ours keeps whoever reads it waiting). A failed exec reports its errno
+// through the pipe, which a successful one closes.
 [[noreturn]] void StartChild(char* const* argv, pid_t parent, int report)
 {
     ::setpgid(0, 0);
