@@ -4,10 +4,9 @@
 // line and the number of colours are bounded, so any bytes give a palette
 // or nothing.
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 
+#include "core/file.h"
 #include "operations/palettes.h"
 
 namespace pelk {
@@ -189,18 +188,16 @@ std::optional<TPaletteColours> PaletteFromText(std::span<const uint8_t> bytes)
 
 std::optional<TPaletteColours> LoadPaletteFile(const std::string& fileName)
 {
+    // Only a plain file: opening a pipe would wait for a writer.
     std::error_code error;
     if (!std::filesystem::is_regular_file(fileName, error))
         return std::nullopt;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "rb"), std::fclose);
-    if (!file)
+    try {
+        const TQFile file(fileName, "r", kMaxPaletteFileBytes);
+        return PaletteFromText(std::span(file.Data(), size_t(file.Size())));
+    } catch (const EFOpenError&) {
         return std::nullopt;
-    // One byte more than allowed tells a file that is too large.
-    std::vector<uint8_t> bytes(size_t(kMaxPaletteFileBytes) + 1);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
-    if (bytes.size() > size_t(kMaxPaletteFileBytes))
-        return std::nullopt;
-    return PaletteFromText(bytes);
+    }
 }
 
 } // namespace pelk

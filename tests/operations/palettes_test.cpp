@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
 #include "operations/palettes.h"
 #include "tests/operations/pictures.h"
 #include "tests/test_support.h"
@@ -226,6 +228,9 @@ TEST(Palettes, FilesOnDisk)
     EXPECT_EQ(LoadPaletteFile(good), (TPaletteColours {K, W}));
     EXPECT_FALSE(LoadPaletteFile(dir.File("missing.pal")));
     EXPECT_FALSE(LoadPaletteFile(dir.Path()));
+    // A pipe is no palette file, and waiting for its writer would hang.
+    ASSERT_EQ(mkfifo(dir.File("pipe.gpl").c_str(), 0600), 0);
+    EXPECT_FALSE(LoadPaletteFile(dir.File("pipe.gpl")));
     // Too large to be read at all, though it starts like a palette.
     Bytes large = B(";paint.net\nFF000000\n");
     large.resize(size_t(kMaxPaletteFileBytes) + 1, '\n');
