@@ -1,0 +1,92 @@
+// The colour tests and blends of the pixel-art scalers. Blends work on red,
+// green and blue, round exactly with halves to the even neighbour and give
+// alpha 255; ColorsSimilar compares luma and the two chroma differences.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "core/bitmap.h"
+
+namespace pelk {
+
+// n / d for n >= 0, d > 0, rounded to the nearest integer, halves to even.
+inline int RoundHalfEven(int n, int d)
+{
+    const int q = n / d, r2 = 2 * (n % d);
+    return q + (r2 > d || (r2 == d && (q & 1)));
+}
+
+// Y, Cb and Cr of a colour, one byte each (Y in bits 0..7, Cb 8..15, Cr
+// 16..23). All three numerators stay within 0..255 x divisor, so integer
+// division is the exact value truncated and clamped.
+inline uint32_t SimilarityKey(TColor c)
+{
+    const int r = RedOf(c), g = GreenOf(c), b = BlueOf(c);
+    const int y = (299 * r + 587 * g + 114 * b) / 1000;
+    const int cb = (-168736 * r - 331264 * g + 500000 * b + 127500000) / 1000000;
+    const int cr = (500000 * r - 418688 * g - 81312 * b + 127500000) / 1000000;
+    return uint32_t(y) | uint32_t(cb) << 8 | uint32_t(cr) << 16;
+}
+
+inline bool KeysSimilar(uint32_t p, uint32_t q)
+{
+    auto delta = [&](int shift) { return std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)); };
+    return delta(0) <= 48 && delta(8) <= 6 && delta(16) <= 7;
+}
+
+inline bool ColorsSimilar(TColor p, TColor q) { return KeysSimilar(SimilarityKey(p), SimilarityKey(q)); }
+
+// A colour with its similarity key, so that a scaler converts each source
+// pixel once however often it compares it.
+struct TPx {
+    TColor C;
+    uint32_t K;
+    TPx() = default;
+    explicit TPx(TColor c) : C(c), K(SimilarityKey(c)) {}
+    operator TColor() const { return C; }
+};
+
+inline bool ColorsSimilar(const TPx& p, const TPx& q) { return KeysSimilar(p.K, q.K); }
+
+// Per channel (wp·p + wq·q + wr·r + ws·s) / (wp + wq + wr + ws), rounded.
+inline TColor Mix(TColor p, int wp, TColor q, int wq, TColor r = 0, int wr = 0, TColor s = 0, int ws = 0)
+{
+    const int d = wp + wq + wr + ws;
+    auto channel = [&](int shift) {
+        auto v = [shift](TColor c) { return int((c >> shift) & 0xFF); };
+        return TColor(RoundHalfEven(wp * v(p) + wq * v(q) + wr * v(r) + ws * v(s), d)) << shift;
+    };
+    return 0xFF000000u | channel(16) | channel(8) | channel(0);
+}
+
+inline TColor Blend2(TColor p, TColor q) { return Mix(p, 1, q, 1); }
+inline TColor Blend3(TColor p, TColor q, TColor r) { return Mix(p, 1, q, 1, r, 1); }
+inline TColor Blend4(TColor p, TColor q, TColor r, TColor s) { return Mix(p, 1, q, 1, r, 1, s, 1); }
+inline TColor Weighted2(TColor p, TColor q, int wp, int wq) { return Mix(p, wp, q, wq); }
+inline TColor Weighted3(TColor p, TColor q, TColor r) { return Mix(p, 6, q, 1, r, 1); }
+inline TColor Weighted4(TColor p, TColor q, TColor r, TColor s) { return Mix(p, 5, q, 1, r, 1, s, 1); }
+
+// An edge output between two corners of a block: the blend of the side
+// pixel with both corner neighbours when both edges pass by, with the one
+// that does, or the fallback.
+inline TColor SideBlend(TColor side, TColor p, bool pOn, TColor q, bool qOn, TColor fallback)
+{
+    if (pOn && qOn)
+        return Blend3(side, p, q);
+    if (pOn)
+        return Blend2(p, side);
+    return qOn ? Blend2(q, side) : fallback;
+}
+
+// The vote of two neighbours c and d between the colours p and q: +1 for q,
+// -1 for p, 0 when they side with neither or with both.
+inline int SaIVote(const TPx& p, const TPx& q, const TPx& c, const TPx& d)
+{
+    const bool cp = ColorsSimilar(c, p), dp = ColorsSimilar(d, p);
+    if (ColorsSimilar(c, q) && ColorsSimilar(d, q) && !cp && !dp)
+        return 1;
+    return cp && dp ? -1 : 0;
+}
+
+} // namespace pelk
