@@ -70,7 +70,9 @@ bool AddResize(const std::string& argument, TConvertJob& job, std::string& error
         }
         // As the resize dialog: each side times N / 100 to the nearest pixel, halves to even.
         job.Steps.push_back({"resize " + size, [k, n = *percent](TQBitmap& image) {
-                                 auto side = [n](int s) { return int(std::max<int64_t>(1, Nearest(double(s) * n / 100))); };
+                                 auto side = [n](int s) {
+                                     return int(std::max<int64_t>(1, Nearest(double(s) * n / 100)));
+                                 };
                                  TQBitmap out;
                                  Resample(image, out, side(image.Width), side(image.Height), k);
                                  image = std::move(out);
@@ -93,9 +95,12 @@ bool AddResize(const std::string& argument, TConvertJob& job, std::string& error
 }
 
 constexpr TConvertOption kOptions[] = {
-    {"--effect", "NAME[=VALUE]", "apply an effect that \"pelk effects\" lists, with a value if it takes one", AddEffect},
-    {"--resize", "WxH[:KERNEL] | N%[:KERNEL]", "resample to W x H pixels or to N per cent of each side; KERNEL as named in\n"
-     "      the resize dialog, e.g. mitchell or nearest-neighbor (default lanczos)", AddResize},
+    {"--effect", "NAME[=VALUE]", "apply an effect that \"pelk effects\" lists, with a value if it takes one",
+     AddEffect},
+    {"--resize", "WxH[:KERNEL] | N%[:KERNEL]",
+     "resample to W x H pixels or to N per cent of each side; KERNEL as named in\n"
+     "      the resize dialog, e.g. mitchell or nearest-neighbor (default lanczos)",
+     AddResize},
 };
 
 } // namespace

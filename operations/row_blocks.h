@@ -11,12 +11,13 @@
 
 namespace pelk {
 
-// Below this many pixels of work per thread, starting the thread costs more
-// than it saves.
-constexpr int64_t kPixelsPerThread = 1 << 18;
+// The work worth a thread of its own, in pixels of a simple pass (a copy or
+// a nearest-neighbour stretch, some 1 ms): starting a thread takes tens of
+// microseconds.
+constexpr int64_t kPixelsPerThread = 1 << 20;
 
 // Runs work(y0, y1) over the rows 0..rows-1 in blocks that together cover
-// each row once; pixels is the work of all rows, in output pixels.
+// each row once; pixels is the work of all rows.
 template <typename Work>
 void ForRowBlocks(int rows, int64_t pixels, const Work& work)
 {

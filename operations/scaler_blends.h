@@ -14,7 +14,7 @@ namespace pelk {
 inline int RoundHalfEven(int n, int d)
 {
     const int q = n / d, r2 = 2 * (n % d);
-    return q + (r2 > d || (r2 == d && (q & 1)));
+    return q + ((r2 > d) | ((r2 == d) & q & 1)); // no branch: pixels are unpredictable
 }
 
 // Y, Cb and Cr of a colour, one byte each (Y in bits 0..7, Cb 8..15, Cr
@@ -29,10 +29,11 @@ inline uint32_t SimilarityKey(TColor c)
     return uint32_t(y) | uint32_t(cb) << 8 | uint32_t(cr) << 16;
 }
 
+// Joined without branches, like the rounding.
 inline bool KeysSimilar(uint32_t p, uint32_t q)
 {
     auto delta = [&](int shift) { return std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)); };
-    return delta(0) <= 48 && delta(8) <= 6 && delta(16) <= 7;
+    return (delta(0) <= 48) & (delta(8) <= 6) & (delta(16) <= 7);
 }
 
 inline bool ColorsSimilar(TColor p, TColor q) { return KeysSimilar(SimilarityKey(p), SimilarityKey(q)); }
@@ -49,23 +50,30 @@ struct TPx {
 
 inline bool ColorsSimilar(const TPx& p, const TPx& q) { return KeysSimilar(p.K, q.K); }
 
-// Per channel (wp·p + wq·q + wr·r + ws·s) / (wp + wq + wr + ws), rounded.
-inline TColor Mix(TColor p, int wp, TColor q, int wq, TColor r = 0, int wr = 0, TColor s = 0, int ws = 0)
+// Per channel (WP·p + WQ·q + WR·r + WS·s) / (WP + WQ + WR + WS), rounded;
+// the weights are template arguments so that the divisions are by constants.
+template <int WP, int WQ, int WR = 0, int WS = 0>
+TColor Mix(TColor p, TColor q, TColor r = 0, TColor s = 0)
 {
-    const int d = wp + wq + wr + ws;
+    constexpr int d = WP + WQ + WR + WS;
     auto channel = [&](int shift) {
         auto v = [shift](TColor c) { return int((c >> shift) & 0xFF); };
-        return TColor(RoundHalfEven(wp * v(p) + wq * v(q) + wr * v(r) + ws * v(s), d)) << shift;
+        return TColor(RoundHalfEven(WP * v(p) + WQ * v(q) + WR * v(r) + WS * v(s), d)) << shift;
     };
     return 0xFF000000u | channel(16) | channel(8) | channel(0);
 }
 
-inline TColor Blend2(TColor p, TColor q) { return Mix(p, 1, q, 1); }
-inline TColor Blend3(TColor p, TColor q, TColor r) { return Mix(p, 1, q, 1, r, 1); }
-inline TColor Blend4(TColor p, TColor q, TColor r, TColor s) { return Mix(p, 1, q, 1, r, 1, s, 1); }
-inline TColor Weighted2(TColor p, TColor q, int wp, int wq) { return Mix(p, wp, q, wq); }
-inline TColor Weighted3(TColor p, TColor q, TColor r) { return Mix(p, 6, q, 1, r, 1); }
-inline TColor Weighted4(TColor p, TColor q, TColor r, TColor s) { return Mix(p, 5, q, 1, r, 1, s, 1); }
+inline TColor Blend2(TColor p, TColor q) { return Mix<1, 1>(p, q); }
+inline TColor Blend3(TColor p, TColor q, TColor r) { return Mix<1, 1, 1>(p, q, r); }
+inline TColor Blend4(TColor p, TColor q, TColor r, TColor s) { return Mix<1, 1, 1, 1>(p, q, r, s); }
+// Weighted2 (p, q, wp, wq).
+template <int WP, int WQ>
+TColor Weighted2(TColor p, TColor q)
+{
+    return Mix<WP, WQ>(p, q);
+}
+inline TColor Weighted3(TColor p, TColor q, TColor r) { return Mix<6, 1, 1>(p, q, r); }
+inline TColor Weighted4(TColor p, TColor q, TColor r, TColor s) { return Mix<5, 1, 1, 1>(p, q, r, s); }
 
 // An edge output between two corners of a block: the blend of the side
 // pixel with both corner neighbours when both edges pass by, with the one

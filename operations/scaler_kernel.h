@@ -6,7 +6,8 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
+#include <memory>
+#include <type_traits>
 
 #include "core/bitmap.h"
 #include "operations/row_blocks.h"
@@ -73,19 +74,21 @@ private:
 template <>
 class TSource<TPx> {
 public:
-    explicit TSource(const TQBitmap& image) : width_(image.Width), pixels_(size_t(image.PixelCount()))
+    // Left uninitialised until the threads fill their rows, which spares a
+    // pass over a large picture.
+    explicit TSource(const TQBitmap& image) : width_(image.Width), pixels_(new TPx[size_t(image.PixelCount())])
     {
         ForRowBlocks(image.Height, image.PixelCount(), [&](int y0, int y1) {
             for (int y = y0; y < y1; ++y)
-                std::transform(image.Row(y), image.Row(y) + width_, pixels_.begin() + int64_t(y) * width_,
+                std::transform(image.Row(y), image.Row(y) + width_, pixels_.get() + int64_t(y) * width_,
                                [](TColor c) { return TPx(c); });
         });
     }
-    const TPx* Row(int y) const { return pixels_.data() + int64_t(y) * width_; }
+    const TPx* Row(int y) const { return pixels_.get() + int64_t(y) * width_; }
 
 private:
     int width_;
-    std::vector<TPx> pixels_;
+    std::unique_ptr<TPx[]> pixels_;
 };
 
 // image := image scaled by Factor, each block the kernel's answer to the
@@ -103,7 +106,9 @@ void ScaleBy(TQBitmap& image)
         return;
     }
     const TSource<Px> source(image);
-    ForRowBlocks(h, out.PixelCount(), [&](int y0, int y1) {
+    // A tolerant kernel costs some sixteen times a plain one per pixel.
+    const int64_t work = out.PixelCount() * (std::is_same_v<Px, TPx> ? 16 : 1);
+    ForRowBlocks(h, work, [&](int y0, int y1) {
         constexpr int span = Window::Reach + 2;
         const Px* rows[span];
         int cols[span];

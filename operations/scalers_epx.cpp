@@ -70,7 +70,7 @@ TBlock<2> EpxCBlock(const TNear& n)
     const TEpx t(n);
     const TColor J = t.TopLeft(), K = t.TopRight(), L = t.BottomLeft(), M = t.BottomRight();
     if (t.Lonely())
-        return TBlock<2> {Weighted2(E, J, 3, 1), Weighted2(E, K, 3, 1), Weighted2(E, L, 3, 1), Weighted2(E, M, 3, 1)};
+        return TBlock<2> {Weighted2<3, 1>(E, J), Weighted2<3, 1>(E, K), Weighted2<3, 1>(E, L), Weighted2<3, 1>(E, M)};
     const TColor left = t.Left(), bottom = t.Bottom(), right = t.Right(), top = t.Top();
     return TBlock<2> {Weighted4(J, top, left, E), Weighted4(K, bottom, right, E), Weighted4(L, left, bottom, E),
                       Weighted4(M, right, top, E)};

@@ -29,11 +29,13 @@ TBlock<3> Scale3xFastBlock(const TExact& n)
     const TColor A = n.A, B = n.B, C = n.C, D = n.D, E = n.E, F = n.F, G = n.G, H = n.H, I = n.I;
     const bool P = B == D && D != H && B != F, Q = B == F && B != D && F != H;
     const bool R = D == H && D != B && H != F, S = F == H && D != H && B != F;
+    // clang-format off
     return TBlock<3> {
         P ? D : E, (P && C != E) || (Q && A != E) ? B : E, Q ? F : E,
         (R && A != E) || (P && G != E) ? D : E, E, (Q && I != E) || (S && C != E) ? F : E,
         R ? D : E, (S && G != E) || (R && I != E) ? H : E, S ? F : E,
     };
+    // clang-format on
 }
 
 } // namespace

@@ -13,10 +13,11 @@ using TPlain = TNeighbours<TColor>;
 // Each channel shifted down by one, alpha kept.
 TColor Half(TColor c) { return (c & 0xFF000000u) | ((c >> 1) & 0x7F7F7Fu); }
 
-// Each channel times 5 / divisor (a division by 1.6 or 3.2), alpha kept.
-TColor Dim(TColor c, int divisor)
+// Each channel times 5 / Divisor (a division by 1.6 or 3.2), alpha kept.
+template <int Divisor>
+TColor Dim(TColor c)
 {
-    auto channel = [&](int shift) { return TColor(RoundHalfEven(5 * int((c >> shift) & 0xFF), divisor)) << shift; };
+    auto channel = [&](int shift) { return TColor(RoundHalfEven(5 * int((c >> shift) & 0xFF), Divisor)) << shift; };
     return (c & 0xFF000000u) | channel(16) | channel(8) | channel(0);
 }
 
@@ -44,13 +45,13 @@ TBlock<2> ScanlineVerticalBlock(const TPlain& n)
 
 TBlock<2> MAME2xBlock(const TPlain& n)
 {
-    const TColor d = Dim(n.E, 8);
+    const TColor d = Dim<8>(n.E);
     return {n.E, n.E, d, d};
 }
 
 TBlock<3> MAME3xBlock(const TPlain& n)
 {
-    const TColor d = Dim(n.E, 8), dd = Dim(d, 16);
+    const TColor d = Dim<8>(n.E), dd = Dim<16>(d);
     return {n.E, n.E, n.E, d, d, d, dd, dd, dd};
 }
 

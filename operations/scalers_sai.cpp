@@ -18,20 +18,22 @@ TColor Lean(const TPx& c, const TPx& p, const TPx& q, const TPx& base)
 {
     const bool cp = Sim(c, p), cq = Sim(c, q);
     if (cp && cq)
-        return Weighted2(Blend3(c, p, q), base, 3, 1);
+        return Weighted2<3, 1>(Blend3(c, p, q), base);
     if (cp)
-        return Weighted2(Blend2(c, p), base, 3, 1);
+        return Weighted2<3, 1>(Blend2(c, p), base);
     if (cq)
-        return Weighted2(Blend2(c, q), base, 3, 1);
+        return Weighted2<3, 1>(Blend2(c, q), base);
     return Blend2(c, base);
 }
 
 TBlock<2> SuperEagleBlock(const TWindow& w)
 {
+    // clang-format off
     const auto& [P00, P10, P20, P30,
                  P01, P11, P21, P31,
                  P02, P12, P22, P32,
                  P03, P13, P23, P33] = w.P;
+    // clang-format on
     if (Sim(P11, P22)) {
         const TPx d(Blend2(P11, P22));
         if (Sim(P12, P21)) {
@@ -56,21 +58,27 @@ TBlock<2> SuperEagleBlock(const TWindow& w)
 
 TBlock<2> SaI2XBlock(const TWindow& w)
 {
+    // clang-format off
     const auto& [P00, P10, P20, P30,
                  P01, P11, P21, P31,
                  P02, P12, P22, P32,
                  P03, P13, P23, P33] = w.P;
+    // clang-format on
     const bool main = Sim(P11, P22), anti = Sim(P21, P12);
     if (main && !anti) {
         const TPx f(Blend2(P11, P22));
-        const bool e1 = (Sim(f, P10) && Sim(P21, P32)) || (Sim(f, P12) && Sim(f, P20) && !Sim(P21, P10) && Sim(P21, P30));
-        const bool e2 = (Sim(f, P01) && Sim(P12, P23)) || (Sim(f, P21) && Sim(f, P02) && !Sim(P01, P12) && Sim(P12, P03));
+        const bool e1 = (Sim(f, P10) && Sim(P21, P32)) ||
+                        (Sim(f, P12) && Sim(f, P20) && !Sim(P21, P10) && Sim(P21, P30));
+        const bool e2 = (Sim(f, P01) && Sim(P12, P23)) ||
+                        (Sim(f, P21) && Sim(f, P02) && !Sim(P01, P12) && Sim(P12, P03));
         return {P11, e1 ? P11.C : Blend2(f, P21), e2 ? P11.C : Blend2(f, P12), P11};
     }
     if (anti && !main) {
         const TPx g(Blend2(P21, P12));
-        const bool e1 = (Sim(g, P20) && Sim(P11, P02)) || (Sim(g, P10) && Sim(g, P22) && !Sim(P11, P20) && Sim(P11, P00));
-        const bool e2 = (Sim(g, P02) && Sim(P11, P20)) || (Sim(g, P01) && Sim(g, P22) && !Sim(P11, P02) && Sim(P11, P00));
+        const bool e1 = (Sim(g, P20) && Sim(P11, P02)) ||
+                        (Sim(g, P10) && Sim(g, P22) && !Sim(P11, P20) && Sim(P11, P00));
+        const bool e2 = (Sim(g, P02) && Sim(P11, P20)) ||
+                        (Sim(g, P01) && Sim(g, P22) && !Sim(P11, P02) && Sim(P11, P00));
         const TColor mid = Blend2(P11, g);
         return {P11, e1 ? g.C : mid, e2 ? g.C : mid, g};
     }
@@ -97,10 +105,12 @@ TBlock<2> SaI2XBlock(const TWindow& w)
 
 TBlock<2> SuperSaIBlock(const TWindow& w)
 {
+    // clang-format off
     const auto& [P00, P10, P20, P30,
                  P01, P11, P21, P31,
                  P02, P12, P22, P32,
                  P03, P13, P23, P33] = w.P;
+    // clang-format on
     const bool main = Sim(P11, P22), anti = Sim(P12, P21);
     TColor e1, e3;
     if (anti && !main) {
@@ -114,15 +124,15 @@ TBlock<2> SuperSaIBlock(const TWindow& w)
         e1 = e3 = r > 0 ? g.C : (r < 0 ? P11.C : Blend2(h, g));
     } else {
         if (Sim(P22, P21) && Sim(P22, P13) && !Sim(P12, P23) && !Sim(P22, P03))
-            e3 = Weighted2(Blend3(P22, P21, P13), P12, 3, 1);
+            e3 = Weighted2<3, 1>(Blend3(P22, P21, P13), P12);
         else if (Sim(P12, P11) && Sim(P12, P23) && !Sim(P12, P33) && !Sim(P22, P13))
-            e3 = Weighted2(Blend3(P12, P11, P23), P22, 3, 1);
+            e3 = Weighted2<3, 1>(Blend3(P12, P11, P23), P22);
         else
             e3 = Blend2(P12, P22);
         if (Sim(P21, P22) && Sim(P21, P10) && !Sim(P21, P00) && !Sim(P11, P20))
-            e1 = Weighted2(Blend3(P21, P22, P10), P11, 3, 1);
+            e1 = Weighted2<3, 1>(Blend3(P21, P22, P10), P11);
         else if (Sim(P11, P12) && Sim(P11, P20) && !Sim(P21, P10) && !Sim(P11, P30))
-            e1 = Weighted2(Blend3(P11, P12, P20), P21, 3, 1);
+            e1 = Weighted2<3, 1>(Blend3(P11, P12, P20), P21);
         else
             e1 = Blend2(P11, P21);
     }

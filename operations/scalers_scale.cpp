@@ -16,7 +16,7 @@ bool Sim(const TPx& p, const TPx& q) { return ColorsSimilar(p, q); }
 template <bool Soften>
 TColor Corner(TColor blend, TColor e)
 {
-    return Soften ? Weighted2(blend, e, 5, 3) : blend;
+    return Soften ? Weighted2<5, 3>(blend, e) : blend;
 }
 
 template <bool Soften>
@@ -66,10 +66,8 @@ TBlock<3> Scale3xBlock(const TNear& n)
 struct TSclTests {
     bool E0, E1, E2, E3;
     explicit TSclTests(const TNear& n)
-        : E0(Sim(n.D, n.B) && !Sim(n.B, n.F) && !Sim(n.D, n.H)),
-          E1(Sim(n.B, n.F) && !Sim(n.B, n.D) && !Sim(n.F, n.H)),
-          E2(Sim(n.D, n.H) && !Sim(n.D, n.B) && !Sim(n.H, n.F)),
-          E3(Sim(n.H, n.F) && !Sim(n.D, n.H) && !Sim(n.B, n.F))
+        : E0(Sim(n.D, n.B) && !Sim(n.B, n.F) && !Sim(n.D, n.H)), E1(Sim(n.B, n.F) && !Sim(n.B, n.D) && !Sim(n.F, n.H)),
+          E2(Sim(n.D, n.H) && !Sim(n.D, n.B) && !Sim(n.H, n.F)), E3(Sim(n.H, n.F) && !Sim(n.D, n.H) && !Sim(n.B, n.F))
     {
     }
 };
@@ -77,7 +75,7 @@ struct TSclTests {
 TBlock<2> Super2xSCLBlock(const TNear& n)
 {
     const TSclTests t(n);
-    const TColor towardD = Weighted2(n.E, n.D, 3, 1), towardF = Weighted2(n.E, n.F, 3, 1);
+    const TColor towardD = Weighted2<3, 1>(n.E, n.D), towardF = Weighted2<3, 1>(n.E, n.F);
     return {t.E0 ? n.D : towardD, t.E1 ? n.F : towardF, t.E2 ? n.D : towardD, t.E3 ? n.F : towardF};
 }
 
@@ -85,8 +83,8 @@ TBlock<2> DES2Block(const TNear& n)
 {
     const TSclTests t(n);
     const TColor E = n.E, g = t.E0 ? n.D : E, h = t.E1 ? n.F : E, l = t.E2 ? n.D : E, m = t.E3 ? n.F : E;
-    return TBlock<2> {Weighted2(g, E, 3, 1), Weighted2(h, Weighted2(E, n.F, 3, 1), 3, 1),
-                      Weighted2(l, Weighted2(E, n.H, 3, 1), 3, 1), Weighted2(m, Weighted2(E, n.I, 3, 1), 3, 1)};
+    return TBlock<2> {Weighted2<3, 1>(g, E), Weighted2<3, 1>(h, Weighted2<3, 1>(E, n.F)),
+                      Weighted2<3, 1>(l, Weighted2<3, 1>(E, n.H)), Weighted2<3, 1>(m, Weighted2<3, 1>(E, n.I))};
 }
 
 TBlock<2> Scale2xSCLBlock(const TNear& n)

@@ -18,12 +18,18 @@ TEST(EffectList, HyphenatedNames)
     const struct {
         const char *name, *want;
     } cases[] = {
-        {"Scale2xFast", "scale2x-fast"},       {"BinaryFloydSteinberg", "binary-floyd-steinberg"},
-        {"BinarySierra2_4A", "binary-sierra2-4a"}, {"LookXPro2", "look-x-pro2"},
-        {"SwapBGR", "swap-bgr"},               {"MAMERGB2x", "mamergb2x"},
-        {"OldTV3x", "old-tv3x"},               {"Super2xSCL", "super2x-scl"},
-        {"SaI2X", "sa-i2x"},                   {"DES2", "des2"},
-        {"Nearest Neighbor", "nearest-neighbor"}, {"nearest-neighbor", "nearest-neighbor"},
+        {"Scale2xFast", "scale2x-fast"},
+        {"BinaryFloydSteinberg", "binary-floyd-steinberg"},
+        {"BinarySierra2_4A", "binary-sierra2-4a"},
+        {"LookXPro2", "look-x-pro2"},
+        {"SwapBGR", "swap-bgr"},
+        {"MAMERGB2x", "mamergb2x"},
+        {"OldTV3x", "old-tv3x"},
+        {"Super2xSCL", "super2x-scl"},
+        {"SaI2X", "sa-i2x"},
+        {"DES2", "des2"},
+        {"Nearest Neighbor", "nearest-neighbor"},
+        {"nearest-neighbor", "nearest-neighbor"},
         {"LANCZOS", "lanczos"},
     };
     for (const auto& c : cases)
@@ -56,7 +62,7 @@ TEST(EffectList, EffectsAreTheTablesRows)
 TEST(EffectList, NamesCodesAndPaths)
 {
     const struct {
-        const char *name;
+        const char* name;
         int code;
         const char *path, *values;
     } cases[] = {
@@ -82,13 +88,13 @@ TEST(EffectList, NamesCodesAndPaths)
 TEST(EffectList, ValuesAreChecked)
 {
     // A value-dialog row of its own, as the adjustments will have.
-    const TOperationRow sepia {"Adjust Colors", "Sepia", 3, 0, {20, 30, 40, "Sepia"}, "Sepia", nullptr,
-                               TEntryKind::Valued};
+    const TOperationRow sepia {"Adjust Colors",       "Sepia", 3,       0,
+                               {20, 30, 40, "Sepia"}, "Sepia", nullptr, TEntryKind::Valued};
     const TEffect ranged {"sepia", 3, "Adjust Colors / Sepia", TEffectValue::Range, {&sepia}};
     const struct {
         const TEffect* effect;
         std::optional<std::string> value;
-        int want;           // the value passed on
+        int want;          // the value passed on
         const char* error; // empty when the value is valid
     } cases[] = {
         {FindEffect("scale2x-fast"), std::nullopt, 0, ""},

@@ -73,7 +73,7 @@ TEST(Scalers, ColorsSimilarBoundaries)
     } cases[] = {
         {Grey(0), Grey(48), true}, // luma 48 apart
         {Grey(0), Grey(49), false},
-        {Grey(100), RGBAToColor(100, 100, 112, 255), true}, // blue: Cb 6 apart, Y 1, Cr 1
+        {Grey(100), RGBAToColor(100, 100, 112, 255), true},  // blue: Cb 6 apart, Y 1, Cr 1
         {Grey(100), RGBAToColor(100, 100, 113, 255), false}, // Cb 7 apart
         {Grey(100), RGBAToColor(114, 100, 100, 255), true},  // red: Cr 7 apart, Y 4, Cb 2
         {Grey(100), RGBAToColor(115, 100, 100, 255), false}, // Cr 8 apart
@@ -105,12 +105,13 @@ TEST(Scalers, BlendsRoundHalvesToEven)
          RGBAToColor(1, 1, 1, 255)},
         {"Blend4 0.5, 1.5, 1.25", Blend4(RGBAToColor(1, 2, 2, 0), RGBAToColor(1, 2, 1, 0), 0xFF000000, 0xFF000002),
          RGBAToColor(0, 1, 1, 255)},
-        {"Weighted2 5:3, 13.75", Weighted2(Grey(10), Grey(20), 5, 3), Grey(14)},
-        {"Weighted2 3:1, 1.25 and 1.5", Weighted2(RGBAToColor(1, 2, 0, 0), RGBAToColor(2, 0, 0, 0), 3, 1),
+        {"Weighted2 5:3, 13.75", Weighted2<5, 3>(Grey(10), Grey(20)), Grey(14)},
+        {"Weighted2 3:1, 1.25 and 1.5", Weighted2<3, 1>(RGBAToColor(1, 2, 0, 0), RGBAToColor(2, 0, 0, 0)),
          RGBAToColor(1, 2, 0, 255)},
         {"Weighted3 0.5, 1.25, 1.5", Weighted3(RGBAToColor(0, 1, 1, 0), Grey(2), RGBAToColor(2, 2, 4, 0)),
          RGBAToColor(0, 1, 2, 255)},
-        {"Weighted4 0.5, 1.375, 1.5", Weighted4(RGBAToColor(0, 1, 1, 0), Grey(1), RGBAToColor(1, 3, 3, 0), RGBAToColor(2, 2, 3, 0)),
+        {"Weighted4 0.5, 1.375, 1.5",
+         Weighted4(RGBAToColor(0, 1, 1, 0), Grey(1), RGBAToColor(1, 3, 3, 0), RGBAToColor(2, 2, 3, 0)),
          RGBAToColor(0, 1, 2, 255)},
         {"a blend of transparent pixels is opaque", Blend2(transparent, transparent), RGBAToColor(1, 2, 3, 255)},
     };
@@ -237,7 +238,8 @@ TEST(Scalers, EagleKindByHand)
 TEST(Scalers, SaIKindByHand)
 {
     // P11 0 ~ P22 20; P21 200 !~ P12 255; P10 30 ~ their blend 10.
-    const std::vector<TColor> main = Greys({100, 30, 100, 100, 100, 0, 200, 100, 100, 255, 20, 100, 100, 100, 100, 100});
+    const std::vector<TColor> main = Greys(
+        {100, 30, 100, 100, 100, 0, 200, 100, 100, 255, 20, 100, 100, 100, 100, 100});
     // Both diagonals: P11 0 ~ P22 10 and P21 60 ~ P12 70; blends 5 and 65.
     auto both = [](int others) {
         std::vector<TColor> w(16, Grey(others));
@@ -307,17 +309,22 @@ TEST(Scalers, ScreenImitations)
 {
     const TColor c = RGBAToColor(255, 200, 3, 77);
     const TColor half = RGBAToColor(127, 100, 1, 77);
-    const TColor dim = RGBAToColor(159, 125, 2, 77);      // / 1.6: 159.375, 125, 1.875
-    const TColor dimmer = RGBAToColor(50, 39, 1, 77);     // / 3.2 of those: 49.69, 39.06, 0.625
-    const TColor red = RGBAToColor(255, 0, 0, 255), green = RGBAToColor(0, 200, 0, 255), blue = RGBAToColor(0, 0, 3, 255);
+    const TColor dim = RGBAToColor(159, 125, 2, 77);  // / 1.6: 159.375, 125, 1.875
+    const TColor dimmer = RGBAToColor(50, 39, 1, 77); // / 3.2 of those: 49.69, 39.06, 0.625
+    const TColor red = RGBAToColor(255, 0, 0, 255), green = RGBAToColor(0, 200, 0, 255),
+                 blue = RGBAToColor(0, 0, 3, 255);
     const std::vector<TColor> e(9, c);
     ExpectBlocks({
         {"ScanlineHorizontal", ScanlineHorizontal, 2, e, {c, half, c, half}},
         {"ScanlineVertical", ScanlineVertical, 2, e, {c, c, half, half}},
         {"MAME2x", MAME2x, 2, e, {c, c, dim, dim}},
         // 4 and 12 / 1.6 are 2.5 and 7.5.
-        {"MAME2x halves", MAME2x, 2, std::vector<TColor>(9, RGBAToColor(4, 12, 0, 255)),
-         {RGBAToColor(4, 12, 0, 255), RGBAToColor(4, 12, 0, 255), RGBAToColor(2, 8, 0, 255), RGBAToColor(2, 8, 0, 255)}},
+        {"MAME2x halves",
+         MAME2x,
+         2,
+         std::vector<TColor>(9, RGBAToColor(4, 12, 0, 255)),
+         {RGBAToColor(4, 12, 0, 255), RGBAToColor(4, 12, 0, 255), RGBAToColor(2, 8, 0, 255),
+          RGBAToColor(2, 8, 0, 255)}},
         {"MAME3x", MAME3x, 3, e, {c, c, c, dim, dim, dim, dimmer, dimmer, dimmer}},
         {"MAMERGB2x", MAMERGB2x, 2, e, {red, green, blue, c}},
         {"MAMERGB3x", MAMERGB3x, 3, e, {c, green, blue, blue, c, red, red, green, c}},
@@ -371,17 +378,38 @@ TEST(Scalers, EveryScalerSizeAndCode)
         int fw, fh; // 0: half
         bool screen;
     } scalers[] = {
-        {105, NearestHalf, 0, 0, false},      {106, NearestDouble, 2, 2, false},     {107, NearestTriple, 3, 3, false},
-        {12, EagleFast, 2, 2, false},         {80, Eagle2x, 2, 2, false},            {81, Eagle3x, 3, 3, false},
-        {82, Eagle3xB, 3, 3, false},          {83, SuperEagle, 2, 2, false},         {11, Scale2xFast, 2, 2, false},
-        {84, Scale2x, 2, 2, false},           {85, Scale3x, 3, 3, false},            {70, Scale3xFast, 3, 3, false},
-        {71, Scale4xFast, 4, 4, false},       {86, AdvInterp2x, 2, 2, false},        {87, AdvInterp3x, 3, 3, false},
-        {88, DES2, 2, 2, false},              {89, SaI2X, 2, 2, false},              {90, SuperSaI, 2, 2, false},
-        {91, EpxC, 2, 2, false},              {92, EpxB, 2, 2, false},               {93, Epx3, 3, 3, false},
-        {94, Scale2xSCL, 2, 2, false},        {95, Super2xSCL, 2, 2, false},         {96, Ultra2xSCL, 2, 2, false},
-        {97, ScanlineHorizontal, 2, 2, true}, {98, ScanlineVertical, 2, 2, true},    {99, MAME2x, 2, 2, true},
-        {100, MAME3x, 3, 3, true},            {101, MAMERGB2x, 2, 2, true},          {102, MAMERGB3x, 3, 3, true},
-        {103, OldTV2x, 2, 2, true},           {104, OldTV3x, 3, 2, true},
+        {105, NearestHalf, 0, 0, false},
+        {106, NearestDouble, 2, 2, false},
+        {107, NearestTriple, 3, 3, false},
+        {12, EagleFast, 2, 2, false},
+        {80, Eagle2x, 2, 2, false},
+        {81, Eagle3x, 3, 3, false},
+        {82, Eagle3xB, 3, 3, false},
+        {83, SuperEagle, 2, 2, false},
+        {11, Scale2xFast, 2, 2, false},
+        {84, Scale2x, 2, 2, false},
+        {85, Scale3x, 3, 3, false},
+        {70, Scale3xFast, 3, 3, false},
+        {71, Scale4xFast, 4, 4, false},
+        {86, AdvInterp2x, 2, 2, false},
+        {87, AdvInterp3x, 3, 3, false},
+        {88, DES2, 2, 2, false},
+        {89, SaI2X, 2, 2, false},
+        {90, SuperSaI, 2, 2, false},
+        {91, EpxC, 2, 2, false},
+        {92, EpxB, 2, 2, false},
+        {93, Epx3, 3, 3, false},
+        {94, Scale2xSCL, 2, 2, false},
+        {95, Super2xSCL, 2, 2, false},
+        {96, Ultra2xSCL, 2, 2, false},
+        {97, ScanlineHorizontal, 2, 2, true},
+        {98, ScanlineVertical, 2, 2, true},
+        {99, MAME2x, 2, 2, true},
+        {100, MAME3x, 3, 3, true},
+        {101, MAMERGB2x, 2, 2, true},
+        {102, MAMERGB3x, 3, 3, true},
+        {103, OldTV2x, 2, 2, true},
+        {104, OldTV3x, 3, 2, true},
     };
     const TColor e = RGBAToColor(90, 60, 30, 255);
     for (const auto& s : scalers) {
@@ -417,12 +445,12 @@ TEST(Scalers, EveryScalerSizeAndCode)
 // alone: the 5 x 5 crop around a pixel, scaled, holds the same block.
 TEST(Scalers, RowBlocksDoNotChangeTheResult)
 {
-    const TScaler scalers[] = {EagleFast, Eagle2x,    Eagle3x,     SuperEagle, Scale2xFast, Scale2x,  Scale3x,
-                               Scale3xFast, AdvInterp3x, DES2,     SaI2X,      SuperSaI,    EpxC,     Epx3,
-                               Super2xSCL, Ultra2xSCL, MAME3x,     OldTV2x};
+    const TScaler scalers[] = {EagleFast, Eagle2x,     Eagle3x,     SuperEagle, Scale2xFast, Scale2x,
+                               Scale3x,   Scale3xFast, AdvInterp3x, DES2,       SaI2X,       SuperSaI,
+                               EpxC,      Epx3,        Super2xSCL,  Ultra2xSCL, MAME3x,      OldTV2x};
     // Few colours, in runs: edges and similar neighbours everywhere.
     TQBitmap big;
-    big.SetSize(600, 500);
+    big.SetSize(1100, 1000);
     for (int y = 0; y < big.Height; ++y)
         for (int x = 0; x < big.Width; ++x)
             big.SetPixel(x, y, Grey((((x / 3) * 7 + (y / 2) * 13 + x * y / 50) % 6) * 30));
