@@ -3,6 +3,7 @@
 // alpha 255; ColorsSimilar compares luma and the two chroma differences.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 
@@ -17,23 +18,27 @@ inline int RoundHalfEven(int n, int d)
     return q + ((r2 > d) | ((r2 == d) & q & 1)); // no branch: pixels are unpredictable
 }
 
-// Y, Cb and Cr of a colour, one byte each (Y in bits 0..7, Cb 8..15, Cr
-// 16..23). All three numerators stay within 0..255 x divisor, so integer
-// division is the exact value truncated and clamped.
+// Y, Cb and Cr of a colour in lanes of 10 bits (Y in bits 0..9, Cb 10..19,
+// Cr 20..29), each 0..255. All three numerators stay within 0..255 times
+// the divisor, so integer division is the exact value truncated and clamped.
 inline uint32_t SimilarityKey(TColor c)
 {
     const int r = RedOf(c), g = GreenOf(c), b = BlueOf(c);
     const int y = (299 * r + 587 * g + 114 * b) / 1000;
     const int cb = (-168736 * r - 331264 * g + 500000 * b + 127500000) / 1000000;
     const int cr = (500000 * r - 418688 * g - 81312 * b + 127500000) / 1000000;
-    return uint32_t(y) | uint32_t(cb) << 8 | uint32_t(cr) << 16;
+    return uint32_t(y) | uint32_t(cb) << 10 | uint32_t(cr) << 20;
 }
 
-// Joined without branches, like the rounding.
+// |ΔY| <= 48, |ΔCb| <= 6 and |ΔCr| <= 7, all three lanes at once: each lane
+// of d holds 256 + p - q (1..511, so no lane borrows from the next), which
+// lies within 256 ± limit exactly when adding 256 + limit sets the lane's
+// bit 9 and adding 255 - limit leaves it clear.
 inline bool KeysSimilar(uint32_t p, uint32_t q)
 {
-    auto delta = [&](int shift) { return std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)); };
-    return (delta(0) <= 48) & (delta(8) <= 6) & (delta(16) <= 7);
+    auto lanes = [](uint32_t y, uint32_t cb, uint32_t cr) { return y | cb << 10 | cr << 20; };
+    const uint32_t d = p + lanes(256, 256, 256) - q, flags = lanes(512, 512, 512);
+    return ((d + lanes(256 + 48, 256 + 6, 256 + 7)) & ~(d + lanes(255 - 48, 255 - 6, 255 - 7)) & flags) == flags;
 }
 
 inline bool ColorsSimilar(TColor p, TColor q) { return KeysSimilar(SimilarityKey(p), SimilarityKey(q)); }
@@ -50,17 +55,32 @@ struct TPx {
 
 inline bool ColorsSimilar(const TPx& p, const TPx& q) { return KeysSimilar(p.K, q.K); }
 
-// Per channel (WP·p + WQ·q + WR·r + WS·s) / (WP + WQ + WR + WS), rounded;
-// the weights are template arguments so that the divisions are by constants.
+// Per channel (WP·p + WQ·q + WR·r + WS·s) / (WP + WQ + WR + WS), rounded.
+// The weights are template arguments, so the division is by a constant:
+// for a power of two all three channels are done at once in 16-bit lanes,
+// with n + (d/2 - 1) + (bit k of n) >> k rounding halves to even; an odd
+// divisor never meets a half.
 template <int WP, int WQ, int WR = 0, int WS = 0>
 TColor Mix(TColor p, TColor q, TColor r = 0, TColor s = 0)
 {
     constexpr int d = WP + WQ + WR + WS;
-    auto channel = [&](int shift) {
-        auto v = [shift](TColor c) { return int((c >> shift) & 0xFF); };
-        return TColor(RoundHalfEven(WP * v(p) + WQ * v(q) + WR * v(r) + WS * v(s), d)) << shift;
-    };
-    return 0xFF000000u | channel(16) | channel(8) | channel(0);
+    if constexpr ((d & (d - 1)) == 0) {
+        auto spread = [](TColor c) {
+            return uint64_t(c & 0xFF) | uint64_t(c & 0xFF00) << 8 | uint64_t(c & 0xFF0000) << 16;
+        };
+        constexpr uint64_t ones = 0x000100010001;
+        constexpr int k = std::countr_zero(unsigned(d));
+        const uint64_t n = WP * spread(p) + WQ * spread(q) + WR * spread(r) + WS * spread(s);
+        const uint64_t v = ((n + (d / 2 - 1) * ones + ((n >> k) & ones)) >> k) & 0x00FF00FF00FF;
+        return 0xFF000000u | TColor(v & 0xFF) | (TColor(v >> 8) & 0xFF00) | (TColor(v >> 16) & 0xFF0000);
+    } else {
+        static_assert(d % 2 == 1);
+        auto channel = [&](int shift) {
+            auto v = [shift](TColor c) { return int((c >> shift) & 0xFF); };
+            return TColor((WP * v(p) + WQ * v(q) + WR * v(r) + WS * v(s) + d / 2) / d) << shift;
+        };
+        return 0xFF000000u | channel(16) | channel(8) | channel(0);
+    }
 }
 
 inline TColor Blend2(TColor p, TColor q) { return Mix<1, 1>(p, q); }

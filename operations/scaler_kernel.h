@@ -39,6 +39,13 @@ struct TNeighbours {
         D = rows[1][cols[0]], E = rows[1][cols[1]], F = rows[1][cols[2]];
         G = rows[2][cols[0]], H = rows[2][cols[1]], I = rows[2][cols[2]];
     }
+    // One pixel to the right: the new right column comes from col.
+    void Slide(const Px* const* rows, int col)
+    {
+        A = B, B = C, C = rows[0][col];
+        D = E, E = F, F = rows[1][col];
+        G = H, H = I, I = rows[2][col];
+    }
 };
 
 // The 4 x 4 window of the 2xSaI kinds, row by row: P[4j + i] is the pixel
@@ -53,6 +60,13 @@ struct TWindow4 {
         for (int j = 0; j < 4; ++j)
             for (int i = 0; i < 4; ++i)
                 P[4 * j + i] = rows[j][cols[i]];
+    }
+    void Slide(const Px* const* rows, int col)
+    {
+        for (int j = 0; j < 4; ++j) {
+            P[4 * j] = P[4 * j + 1], P[4 * j + 1] = P[4 * j + 2], P[4 * j + 2] = P[4 * j + 3];
+            P[4 * j + 3] = rows[j][col];
+        }
     }
 };
 
@@ -112,6 +126,8 @@ void ScaleBy(TQBitmap& image)
         constexpr int span = Window::Reach + 2;
         const Px* rows[span];
         int cols[span];
+        for (int k = 0; k < span; ++k)
+            cols[k] = std::clamp(k - 1, 0, w - 1);
         Window window;
         for (int y = y0; y < y1; ++y) {
             for (int k = 0; k < span; ++k)
@@ -119,10 +135,10 @@ void ScaleBy(TQBitmap& image)
             TColor* target[Factor];
             for (int r = 0; r < Factor; ++r)
                 target[r] = out.Row(Factor * y + r);
+            window.Load(rows, cols);
             for (int x = 0; x < w; ++x) {
-                for (int k = 0; k < span; ++k)
-                    cols[k] = std::clamp(x - 1 + k, 0, w - 1);
-                window.Load(rows, cols);
+                if (x > 0)
+                    window.Slide(rows, std::min(x + Window::Reach, w - 1));
                 const TBlock<Factor> block = Kernel(window);
                 for (int r = 0; r < Factor; ++r)
                     for (int c = 0; c < Factor; ++c)

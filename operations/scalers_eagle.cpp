@@ -1,8 +1,6 @@
 // The tolerant Eagle kind: a corner takes the blend of the three neighbours
 // around it when they are similar; Eagle3x also fills the edges between two
 // such corners.
-#include <optional>
-
 #include "operations/scaler_kernel.h"
 #include "operations/scalers.h"
 
@@ -12,32 +10,31 @@ namespace {
 
 using TNear = TNeighbours<TPx>;
 
-// Blend3 (p, q, r) when p is similar to both q and r.
-std::optional<TColor> CornerOf(const TPx& p, const TPx& q, const TPx& r)
-{
-    if (ColorsSimilar(p, q) && ColorsSimilar(p, r))
-        return Blend3(p, q, r);
-    return std::nullopt;
-}
+// A corner: p is similar to both neighbours q and r, and then the blend of
+// the three.
+struct TCorner {
+    bool On;
+    TColor Colour;
+    TCorner(const TPx& p, const TPx& q, const TPx& r, TColor e)
+        : On(ColorsSimilar(p, q) & ColorsSimilar(p, r)), Colour(On ? Blend3(p, q, r) : e)
+    {
+    }
+};
 
-TColor EdgeOf(const std::optional<TColor>& p, const std::optional<TColor>& q, TColor e)
-{
-    return p && q ? Blend2(*p, *q) : e;
-}
+TColor Between(const TCorner& p, const TCorner& q, TColor e) { return p.On && q.On ? Blend2(p.Colour, q.Colour) : e; }
 
 template <bool Edges>
 TBlock<3> Eagle3xBlock(const TNear& n)
 {
-    const auto tl = CornerOf(n.A, n.B, n.D), tr = CornerOf(n.C, n.B, n.F);
-    const auto bl = CornerOf(n.G, n.D, n.H), br = CornerOf(n.I, n.F, n.H);
     const TColor E = n.E;
+    const TCorner tl(n.A, n.B, n.D, E), tr(n.C, n.B, n.F, E), bl(n.G, n.D, n.H, E), br(n.I, n.F, n.H, E);
     TBlock<3> out = Uniform<3>(E);
-    out[0] = tl.value_or(E), out[2] = tr.value_or(E), out[6] = bl.value_or(E), out[8] = br.value_or(E);
+    out[0] = tl.Colour, out[2] = tr.Colour, out[6] = bl.Colour, out[8] = br.Colour;
     if (Edges) {
-        out[1] = EdgeOf(tl, tr, E);
-        out[3] = EdgeOf(tl, bl, E);
-        out[5] = EdgeOf(tr, br, E);
-        out[7] = EdgeOf(bl, br, E);
+        out[1] = Between(tl, tr, E);
+        out[3] = Between(tl, bl, E);
+        out[5] = Between(tr, br, E);
+        out[7] = Between(bl, br, E);
     }
     return out;
 }
@@ -45,8 +42,8 @@ TBlock<3> Eagle3xBlock(const TNear& n)
 TBlock<2> Eagle2xBlock(const TNear& n)
 {
     const TColor E = n.E;
-    return TBlock<2> {CornerOf(n.B, n.A, n.D).value_or(E), CornerOf(n.C, n.B, n.F).value_or(E),
-                      CornerOf(n.G, n.D, n.H).value_or(E), CornerOf(n.H, n.F, n.I).value_or(E)};
+    return TBlock<2> {TCorner(n.B, n.A, n.D, E).Colour, TCorner(n.C, n.B, n.F, E).Colour,
+                      TCorner(n.G, n.D, n.H, E).Colour, TCorner(n.H, n.F, n.I, E).Colour};
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 
@@ -87,6 +88,34 @@ TEST(Scalers, ColorsSimilarBoundaries)
         EXPECT_EQ(ColorsSimilar(c.q, c.p), c.similar);
         EXPECT_EQ(ColorsSimilar(TPx(c.p), TPx(c.q)), c.similar);
     }
+}
+
+// The packed test against the definition written out, on colour pairs near
+// each other (where the limits bite), both ways round.
+TEST(Scalers, ColorsSimilarMatchesItsDefinition)
+{
+    auto ycbcr = [](TColor c, int i) {
+        const int64_t r = RedOf(c), g = GreenOf(c), b = BlueOf(c);
+        const int64_t v[3] = {(299 * r + 587 * g + 114 * b) / 1000,
+                              (-168736 * r - 331264 * g + 500000 * b + 127500000) / 1000000,
+                              (500000 * r - 418688 * g - 81312 * b + 127500000) / 1000000};
+        return std::clamp<int64_t>(v[i], 0, 255);
+    };
+    uint32_t seed = 7;
+    auto next = [&](int n) { return int((seed = seed * 1103515245 + 12345) >> 8) % n; };
+    int similar = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const TColor p = RGBAToColor(next(256), next(256), next(256), 255);
+        auto near = [&](int v) { return std::clamp(v + next(41) - 20, 0, 255); };
+        const TColor q = RGBAToColor(near(RedOf(p)), near(GreenOf(p)), near(BlueOf(p)), next(256));
+        const bool want = std::abs(ycbcr(p, 0) - ycbcr(q, 0)) <= 48 && std::abs(ycbcr(p, 1) - ycbcr(q, 1)) <= 6 &&
+                          std::abs(ycbcr(p, 2) - ycbcr(q, 2)) <= 7;
+        ASSERT_EQ(ColorsSimilar(p, q), want) << std::hex << p << " " << q;
+        ASSERT_EQ(ColorsSimilar(q, p), want) << std::hex << p << " " << q;
+        similar += want;
+    }
+    EXPECT_GT(similar, 20000); // both outcomes well represented
+    EXPECT_LT(similar, 180000);
 }
 
 // Halves go to the even neighbour; every blend is opaque.
