@@ -13,9 +13,9 @@
 namespace pelk {
 
 // The work worth a thread of its own, in pixels of a simple pass (a copy or
-// a nearest-neighbour stretch, some 0.3 ms): starting a thread takes tens of
+// a nearest-neighbour stretch, some 0.7 ms): starting a thread takes tens of
 // microseconds.
-constexpr int64_t kPixelsPerThread = 1 << 20;
+constexpr int64_t kPixelsPerThread = 1 << 21;
 
 // Runs work(y0, y1) over the rows 0..rows-1 in blocks that together cover
 // each row once; pixels is the work of all rows. The threads take small

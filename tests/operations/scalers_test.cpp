@@ -479,7 +479,7 @@ TEST(Scalers, RowBlocksDoNotChangeTheResult)
                                EpxC,      Epx3,        Super2xSCL,  Ultra2xSCL, MAME3x,      OldTV2x};
     // Few colours, in runs: edges and similar neighbours everywhere.
     TQBitmap big;
-    big.SetSize(1100, 1000);
+    big.SetSize(2200, 1000);
     for (int y = 0; y < big.Height; ++y)
         for (int x = 0; x < big.Width; ++x)
             big.SetPixel(x, y, Grey((((x / 3) * 7 + (y / 2) * 13 + x * y / 50) % 6) * 30));
