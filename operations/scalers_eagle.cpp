@@ -16,7 +16,7 @@ struct TCorner {
     bool On;
     TColor Colour;
     TCorner(const TPx& p, const TPx& q, const TPx& r, TColor e)
-        : On(ColorsSimilar(p, q) & ColorsSimilar(p, r)), Colour(On ? Blend3(p, q, r) : e)
+        : On(ColorsSimilar(p, q) && ColorsSimilar(p, r)), Colour(On ? Blend3(p, q, r) : e)
     {
     }
 };
