@@ -6,7 +6,9 @@
 #include "formats/builtin.h"
 #include "formats/extension.h"
 #include "formats/netpbm.h"
+#include "formats/retro/amiga.h"
 #include "formats/retro/atari8.h"
+#include "formats/retro/atari_st.h"
 #include "formats/retro/c64.h"
 
 namespace pelk {
@@ -20,6 +22,8 @@ const TFamilyOf kFamilies[] = {
     BuiltinFamily,
     C64Family,
     Atari8Family,
+    AtariStFamily,
+    AmigaFamily,
 };
 
 } // namespace
