@@ -13,16 +13,23 @@
 
 namespace pelk {
 
+namespace {
+
+constexpr size_t kMostChunks = 4096;
+
+} // namespace
+
 bool ReadIffForm(const TByteView& bytes, uint32_t& type, std::vector<TIffChunk>& chunks)
 {
     if (!StartsWith(bytes, "FORM"))
         return false;
-    type = uint32_t(bytes.WordBE(8)) << 16 | uint32_t(bytes.WordBE(10));
-    const int64_t length = int64_t(uint32_t(bytes.WordBE(4)) << 16 | uint32_t(bytes.WordBE(6)));
-    const int64_t end = std::min(bytes.Size(), 8 + length);
-    for (int64_t at = 12; at + 8 <= end;) {
-        const uint32_t id = uint32_t(bytes.WordBE(at)) << 16 | uint32_t(bytes.WordBE(at + 2));
-        const int64_t size = int64_t(uint32_t(bytes.WordBE(at + 4)) << 16 | uint32_t(bytes.WordBE(at + 6)));
+    type = bytes.LongBE(8);
+    const int64_t end = std::min(bytes.Size(), 8 + int64_t(bytes.LongBE(4)));
+    // No picture has more chunks; a file of empty ones would otherwise make
+    // a list larger than itself.
+    for (int64_t at = 12; at + 8 <= end && chunks.size() < kMostChunks;) {
+        const uint32_t id = bytes.LongBE(at);
+        const int64_t size = bytes.LongBE(at + 4);
         const int64_t start = at + 8;
         chunks.push_back({id, start, std::min(size, bytes.Size() - start)});
         at = start + size + (size & 1);
@@ -198,7 +205,7 @@ TDisplay ReadDisplay(const TByteView& bytes, const std::vector<TIffChunk>& chunk
     TDisplay d;
     d.Planes = h.Planes;
     if (const TIffChunk* camg = FindChunk(chunks, IffId("CAMG")))
-        d.Mode = uint32_t(bytes.WordBE(camg->Start)) << 16 | uint32_t(bytes.WordBE(camg->Start + 2));
+        d.Mode = bytes.LongBE(camg->Start);
     const TIffChunk* dcol = FindChunk(chunks, IffId("DCOL"));
     int total = 0;
     for (int c = 0; c < 3; ++c) {
@@ -246,17 +253,18 @@ int ReadIffPicture(TQFile& file, TQBitmap& image)
     const int stored = h.Planes + (layout == TLayout::Interleaved && h.Masking == 1 ? 1 : 0);
     const int64_t rowBytes = layout == TLayout::Chunky ? h.Width + (h.Width & 1) : planeBytes * stored;
     const int64_t needed = rowBytes * h.Height;
-    if (needed / (packed ? kByteRun1Expansion : 4) > body->Size)
+    if (!(packed ? PackedPresent(needed, body->Size) : RasterPresent(needed, body->Size)))
         return kUnreadable;
 
-    const TColourRule rule(ReadPalette(bytes, FindChunk(chunks, IffId("CMAP")), h.Planes), ReadDisplay(bytes, chunks, h));
+    const TColourRule rule(ReadPalette(bytes, FindChunk(chunks, IffId("CMAP")), h.Planes),
+                           ReadDisplay(bytes, chunks, h));
 
     TQFile data(":memory", "w");
     ChunkData(file, *body, packed, needed, data);
     const TByteView pixels(data);
     image.SetSizeUncleared(h.Width, h.Height);
     std::vector<uint32_t> values(size_t(h.Width));
-    const uint32_t chunkyMask = (1u << h.Planes) - 1;
+    const uint32_t chunkyMask = (1u << std::min(h.Planes, 8)) - 1;
     for (int y = 0; y < h.Height; ++y) {
         switch (layout) {
         case TLayout::Interleaved:

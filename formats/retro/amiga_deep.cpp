@@ -23,7 +23,7 @@ int ReadElements(const TByteView& bytes, const TIffChunk* dpel, TDeepPixel& pixe
 {
     if (!dpel)
         return kReadOk;
-    const int64_t count = int64_t(uint32_t(bytes.WordBE(dpel->Start)) << 16 | uint32_t(bytes.WordBE(dpel->Start + 2)));
+    const int64_t count = bytes.LongBE(dpel->Start);
     if (count < 1 || count > kMostElements)
         return kUnsupportedSubformat;
     pixel.Elements = int(count);
@@ -65,7 +65,8 @@ int ReadDeep(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
     if (const int code = ReadElements(bytes, FindChunk(chunks, IffId("DPEL")), pixel); code != kReadOk)
         return code;
     const int64_t needed = int64_t(width) * height * pixel.Elements;
-    if (width == 0 || height == 0 || needed / (compression ? kByteRun1Expansion : 4) > dbod->Size)
+    const bool present = compression ? PackedPresent(needed, dbod->Size) : RasterPresent(needed, dbod->Size);
+    if (width == 0 || height == 0 || !present)
         return kUnreadable;
     TQFile data(":memory", "w");
     ChunkData(file, *dbod, compression == 1, needed, data);

@@ -29,10 +29,10 @@ struct TDirectLayout {
     TFileSizes Sizes;
     std::string_view Marks[2]; // the file starts with one of them
     TPixel Pixel;
-    int64_t Data;              // where the pixels start
-    int64_t WidthAt = -1;      // big-endian words of the picture's size; -1: chosen by the file's size
-    bool SizeInBytes = false;  // the size is two bytes, not words
-    bool DataPointer = false;  // Data holds the 32-bit offset of the pixels
+    int64_t Data;             // where the pixels start
+    int64_t WidthAt = -1;     // big-endian words of the picture's size; -1: chosen by the file's size
+    bool SizeInBytes = false; // the size is two bytes, not words
+    bool DataPointer = false; // Data holds the 32-bit offset of the pixels
     TFixedSize Fixed[2] = {};
 };
 
@@ -85,7 +85,7 @@ int ReadDirectRow(const TReadRow& row, const std::string&, TQFile& file, TQBitma
     }
     int64_t data = l.Data;
     if (l.DataPointer)
-        data = uint32_t(bytes.WordBE(l.Data)) << 16 | uint32_t(bytes.WordBE(l.Data + 2));
+        data = bytes.LongBE(l.Data);
     const int step = PixelBytes(l.Pixel);
     if (width == 0 || height == 0 || !RasterPresent(int64_t(width) * height * step, bytes.Size() - data))
         return kUnreadable;

@@ -191,7 +191,7 @@ int ReadSignedOneBitPicture(const TByteView& bytes, TQBitmap& image)
     const int width = bytes.WordLE(10), height = bytes.WordLE(12);
     if (width > kMaxReaderSide || height > kMaxReaderSide)
         return kTooBig;
-    const int64_t start = 20 + int64_t(uint32_t(bytes[16] | bytes[17] << 8 | bytes[18] << 16 | uint32_t(bytes[19]) << 24));
+    const int64_t start = 20 + int64_t(bytes.LongLE(16));
     const int64_t rowBytes = (width + 15) / 16 * 2;
     if (width == 0 || height == 0 || !RasterPresent(rowBytes * height, bytes.Size() - start))
         return kUnreadable;

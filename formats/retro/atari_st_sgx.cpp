@@ -86,14 +86,17 @@ int ReadSGX(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
         return kUnreadable;
     // Unmarked parts go side by side; a marked one is placed and then the
     // next starts at the left edge below it.
-    int64_t width = 0, height = parts[0].Height;
+    int64_t width = 0, height = parts[0].Height, data = 0;
     for (const TSgxPart& p : parts) {
         if (p.EndsRow)
             height += p.Height;
         else
             width += p.Width;
+        data += RowBytes(p) * p.Height;
     }
-    if (width == 0 || height == 0 || width * height / 64 > bytes.Size())
+    // The parts' pixels must be mostly there, and the picture not much
+    // more than they cover.
+    if (width == 0 || height == 0 || !RasterPresent(data, bytes.Size()) || width * height / 64 > bytes.Size())
         return kUnreadable;
     image.SetSize(width, height);
     int64_t x0 = 0, y0 = 0;

@@ -63,6 +63,8 @@ public:
     uint8_t operator[](int64_t i) const { return i >= 0 && i < n_ ? p_[i] : 0; }
     int WordLE(int64_t i) const { return (*this)[i] | (*this)[i + 1] << 8; }
     int WordBE(int64_t i) const { return (*this)[i] << 8 | (*this)[i + 1]; }
+    uint32_t LongLE(int64_t i) const { return uint32_t(WordLE(i)) | uint32_t(WordLE(i + 2)) << 16; }
+    uint32_t LongBE(int64_t i) const { return uint32_t(WordBE(i)) << 16 | uint32_t(WordBE(i + 2)); }
 
 private:
     const uint8_t* p_;
@@ -106,6 +108,11 @@ void LinePlaneRow(const TByteView& bytes, int64_t row, int64_t planeBytes, int p
 // A raw raster that needs far more bytes than the file holds is not that
 // picture: at least a quarter must be there (the rest reads as 0).
 inline bool RasterPresent(int64_t needed, int64_t present) { return needed / 4 <= present; }
+
+// PackBits (ByteRun1) makes at most 128 bytes of two: packed data that
+// could not hold the picture is not that picture.
+constexpr int64_t kPackBitsExpansion = 64;
+inline bool PackedPresent(int64_t needed, int64_t present) { return needed / kPackBitsExpansion <= present; }
 
 // One-bit rows of rowBytes bytes from offset start, leftmost pixel in bit 7,
 // each pixel factor wide; sizes the image to (width x factor) x height.

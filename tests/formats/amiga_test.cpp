@@ -85,21 +85,22 @@ TEST(Amiga, InterleavedBitmaps)
     Bytes wide(28, 0);
     wide[12] = 0x10, wide[14] = 0x80;
     test::CheckCases({
-        {"two planes", "IFF", Form("ILBM", {Bmhd(4, 1, 2), four, Chunk("BODY", Rows({{0, 1, 2, 3}}, 2))}), kReadOk, 4, 1,
-         rgb},
-        {"ByteRun1", "LBM", Form("ILBM", {Bmhd(4, 2, 2, 0, 1), four, Chunk("BODY", packed)}), kReadOk, 4, 2,
+        {"two planes", "IFF", Form("ILBM", {Bmhd(4, 1, 2), four, Chunk("BODY", Rows({{0, 1, 2, 3}}, 2))}), kReadOk, 4,
+         1, rgb}, {"ByteRun1", "LBM", Form("ILBM", {Bmhd(4, 2, 2, 0, 1), four, Chunk("BODY", packed)}), kReadOk, 4, 2,
          {{1, 0, kRed}, {2, 0, kGreen}, {3, 0, kBlue}, {1, 1, kBlack}, {3, 1, kBlack}}},
-        {"width 100 takes 14 bytes a plane row", "ILBM", Form("ILBM", {Bmhd(100, 2, 1), Cmap({kBlack, kWhite}), Chunk("BODY", wide)}),
+        {"width 100 takes 14 bytes a plane row", "ILBM",
+         Form("ILBM", {Bmhd(100, 2, 1), Cmap({kBlack, kWhite}), Chunk("BODY", wide)}),
          kReadOk, 100, 2, {{99, 0, kWhite}, {98, 0, kBlack}, {0, 1, kWhite}, {0, 0, kBlack}}},
-        {"24 planes are the colour", "IFF", Form("ILBM", {Bmhd(1, 1, 24), Chunk("BODY", Rows({{0x563412}}, 24))}), kReadOk,
-         1, 1, {{0, 0, C(0x12, 0x34, 0x56)}}},
+        {"24 planes are the colour", "IFF", Form("ILBM", {Bmhd(1, 1, 24), Chunk("BODY", Rows({{0x563412}}, 24))}),
+         kReadOk, 1, 1, {{0, 0, C(0x12, 0x34, 0x56)}}},
         {"32 planes, the top eight not shown", "IFF",
-         Form("ILBM", {Bmhd(1, 1, 32), Chunk("BODY", Rows({{0x80563412}}, 32))}), kReadOk, 1, 1, {{0, 0, C(0x12, 0x34, 0x56)}}},
+         Form("ILBM", {Bmhd(1, 1, 32), Chunk("BODY", Rows({{0x80563412}}, 32))}), kReadOk, 1, 1,
+         {{0, 0, C(0x12, 0x34, 0x56)}}},
         {"direct colour of the bits DCOL names", "IFF",
-         Form("ILBM", {Bmhd(1, 1, 12), Chunk("DCOL", B("\x04\x04\x04\x00")), Chunk("BODY", Rows({{0x18F}}, 12))}), kReadOk,
-         1, 1, {{0, 0, C(255, 136, 17)}}},
-        {"no palette: greys", "IFF", Form("ILBM", {Bmhd(4, 1, 2), Chunk("BODY", Rows({{0, 1, 2, 3}}, 2))}), kReadOk, 4, 1,
-         {{0, 0, Grey(0)}, {1, 0, Grey(85)}, {2, 0, Grey(170)}, {3, 0, Grey(255)}}},
+         Form("ILBM", {Bmhd(1, 1, 12), Chunk("DCOL", B("\x04\x04\x04\x00")), Chunk("BODY", Rows({{0x18F}}, 12))}),
+         kReadOk, 1, 1, {{0, 0, C(255, 136, 17)}}},
+        {"no palette: greys", "IFF", Form("ILBM", {Bmhd(4, 1, 2), Chunk("BODY", Rows({{0, 1, 2, 3}}, 2))}), kReadOk, 4,
+         1, {{0, 0, Grey(0)}, {1, 0, Grey(85)}, {2, 0, Grey(170)}, {3, 0, Grey(255)}}},
         {"a palette shorter than the planes: the rest black", "IFF",
          Form("ILBM", {Bmhd(2, 1, 5), Ramp(16), Chunk("BODY", Rows({{1, 17}}, 5))}), kReadOk, 2, 1,
          {{0, 0, RampColour(1)}, {1, 0, kBlack}}},
@@ -112,34 +113,35 @@ TEST(Amiga, ChunksAndDamage)
                 body = Chunk("BODY", Rows({{0, 1, 2, 3}}, 2));
     const std::vector<test::Probe> rgb = {{1, 0, kRed}, {3, 0, kBlue}};
     // The last literal run of a packed BODY is cut off by the file's end.
-    const Bytes cut = Form("ILBM", {Bmhd(16, 3, 1, 0, 1), Cmap({kWhite, kBlack}), B("BODY\0\0\0\x06\x01\xFF\xFF\x01\xF0")});
+    const Bytes cut =
+        Form("ILBM", {Bmhd(16, 3, 1, 0, 1), Cmap({kWhite, kBlack}), B("BODY\0\0\0\x06\x01\xFF\xFF\x01\xF0")});
     // A form inside the form, with its own header, is a chunk like others.
     const Bytes nested = Form("ILBM", {Chunk("FORM", Concat({B("ILBM"), Bmhd(9, 9, 1)})), bmhd, cmap, body});
     // Bytes after the form's end are not its chunks.
     const Bytes trailing = Concat({Form("ILBM", {bmhd, cmap, body}), Bmhd(9, 9, 1), Chunk("BODY", Bytes(9, 0))});
     test::CheckCases({
-        {"an odd-length chunk is padded", "IFF", Form("ILBM", {bmhd, Chunk("ANNO", B("odd one")), cmap, body}), kReadOk, 4, 1,
-         rgb},
+        {"an odd-length chunk is padded", "IFF", Form("ILBM", {bmhd, Chunk("ANNO", B("odd one")), cmap, body}),
+         kReadOk, 4, 1, rgb},
         {"BODY before BMHD", "IFF", Form("ILBM", {body, cmap, bmhd}), kReadOk, 4, 1, rgb},
         {"a nested form is skipped", "IFF", nested, kReadOk, 4, 1, rgb},
         {"bytes after the form", "IFF", trailing, kReadOk, 4, 1, rgb},
-        {"a chunk longer than the file", "IFF", Form("ILBM", {bmhd, cmap, body, B("ANNO\x7F\0\0\0ab")}), kReadOk, 4, 1, rgb},
-        {"a packed BODY that ends early", "IFF", cut, kReadOk, 16, 3,
+        {"a chunk longer than the file", "IFF", Form("ILBM", {bmhd, cmap, body, B("ANNO\x7F\0\0\0ab")}), kReadOk, 4, 1,
+         rgb}, {"a packed BODY that ends early", "IFF", cut, kReadOk, 16, 3,
          {{0, 0, kBlack}, {15, 0, kBlack}, {3, 1, kBlack}, {4, 1, kWhite}, {8, 1, kWhite}, {0, 2, kWhite}}},
-        {"a plain BODY that ends early", "IFF", Form("ILBM", {Bmhd(16, 2, 1), Cmap({kWhite, kBlack}), Chunk("BODY", B("\x80\0"))}),
+        {"a plain BODY that ends early", "IFF",
+         Form("ILBM", {Bmhd(16, 2, 1), Cmap({kWhite, kBlack}), Chunk("BODY", B("\x80\0"))}),
          kReadOk, 16, 2, {{0, 0, kBlack}, {0, 1, kWhite}}},
         {"a mask plane is skipped", "IFF",
-         Form("ILBM", {Bmhd(2, 2, 1, 1), Cmap({kWhite, kBlack}), Chunk("BODY", Rows({{1, 0}, {0, 1}}, 1, true))}), kReadOk, 2,
-         2, {{0, 0, kBlack}, {1, 0, kWhite}, {0, 1, kWhite}, {1, 1, kBlack}}},
+         Form("ILBM", {Bmhd(2, 2, 1, 1), Cmap({kWhite, kBlack}), Chunk("BODY", Rows({{1, 0}, {0, 1}}, 1, true))}),
+         kReadOk, 2, 2, {{0, 0, kBlack}, {1, 0, kWhite}, {0, 1, kWhite}, {1, 1, kBlack}}},
         {"a transparent colour has no plane", "IFF",
-         Form("ILBM", {Bmhd(2, 2, 1, 2), Cmap({kWhite, kBlack}), Chunk("BODY", Rows({{1, 0}, {0, 1}}, 1))}), kReadOk, 2, 2,
-         {{0, 0, kBlack}, {0, 1, kWhite}, {1, 1, kBlack}}},
+         Form("ILBM", {Bmhd(2, 2, 1, 2), Cmap({kWhite, kBlack}), Chunk("BODY", Rows({{1, 0}, {0, 1}}, 1))}),
+         kReadOk, 2, 2, {{0, 0, kBlack}, {0, 1, kWhite}, {1, 1, kBlack}}},
         {"no BMHD", "IFF", Form("ILBM", {cmap, body}), kUnreadable},
         {"no BODY", "IFF", Form("ILBM", {bmhd, cmap}), kUnreadable},
         {"no pixels", "IFF", Form("ILBM", {Bmhd(0, 5, 1), body}), kUnreadable},
         {"a header promising far more than the BODY holds", "IFF", Form("ILBM", {Bmhd(60000, 60000, 8, 0, 1), body}),
-         kUnreadable},
-        {"another packing", "IFF", Form("ILBM", {Bmhd(4, 1, 2, 0, 2), body}), kUnsupportedSubformat},
+         kUnreadable}, {"another packing", "IFF", Form("ILBM", {Bmhd(4, 1, 2, 0, 2), body}), kUnsupportedSubformat},
         {"no planes", "IFF", Form("ILBM", {Bmhd(4, 1, 0), body}), kUnsupportedSubformat},
         {"33 planes", "IFF", Form("ILBM", {Bmhd(4, 1, 33), body}), kUnsupportedSubformat},
         {"an animation", "IFF", Form("ANIM", {Chunk("FORM", Concat({B("ILBM"), bmhd, body}))}), kUnsupportedSubformat},
@@ -157,7 +159,8 @@ TEST(Amiga, DisplayModes)
                                      Cmap({C(0x80, 0x80, 0x80), C(0x12, 0x34, 0x56)}),
                                      Chunk("BODY", Rows({{0x01, 0x1F, 0x2A, 0x35, 0x00}, {0x1C, 0x2F, 0, 0, 0}}, 6))});
     // HAM8: six data bits over the top six of a channel.
-    const Bytes ham8 = Form("ILBM", {Bmhd(5, 1, 8), Camg(0x21800), Cmap({kBlack, kBlack, kBlack, kBlack, kBlack, C(0x13, 0x27, 0x3B)}),
+    const Bytes ham8 = Form("ILBM", {Bmhd(5, 1, 8), Camg(0x21800),
+                                     Cmap({kBlack, kBlack, kBlack, kBlack, kBlack, C(0x13, 0x27, 0x3B)}),
                                      Chunk("BODY", Rows({{0x7F, 0x81, 0xE0, 0x05, 0x4F}}, 8))});
     // Extra half-brite: 64 colours from 32, the CMAP's upper half unused.
     Bytes cmap64 = Ramp(32);
@@ -166,13 +169,14 @@ TEST(Amiga, DisplayModes)
     const TColor halfOf1 = C(2, 1, 251 / 2), halfOf31 = C(124 / 2, 62 / 2, 131 / 2);
     test::CheckCases({
         {"HAM6 colour walking", "IFF", ham6, kReadOk, 5, 2,
-         {{0, 0, C(0x12, 0x34, 0x56)}, {1, 0, C(0x12, 0x34, 0xF6)}, {2, 0, C(0xA2, 0x34, 0xF6)}, {3, 0, C(0xA2, 0x54, 0xF6)},
+         {{0, 0, C(0x12, 0x34, 0x56)}, {1, 0, C(0x12, 0x34, 0xF6)}, {2, 0, C(0xA2, 0x34, 0xF6)},
+          {3, 0, C(0xA2, 0x54, 0xF6)},
           {4, 0, C(0x80, 0x80, 0x80)}, {0, 1, C(0, 0, 0xC0)}, {1, 1, C(0xF0, 0, 0xC0)}}},
         {"HAM8 colour walking", "IFF", ham8, kReadOk, 5, 1,
          {{0, 0, C(0, 0, 0xFC)}, {1, 0, C(0x04, 0, 0xFC)}, {2, 0, C(0x04, 0x80, 0xFC)}, {3, 0, C(0x13, 0x27, 0x3B)},
           {4, 0, C(0x13, 0x27, 0x3F)}}},
-        {"extra half-brite by the mode word", "IFF", Form("ILBM", {Bmhd(4, 1, 6), Camg(0x80), cmap64, body}), kReadOk, 4, 1,
-         {{0, 0, RampColour(1)}, {1, 0, halfOf1}, {2, 0, RampColour(31)}, {3, 0, halfOf31}}},
+        {"extra half-brite by the mode word", "IFF", Form("ILBM", {Bmhd(4, 1, 6), Camg(0x80), cmap64, body}), kReadOk,
+         4, 1, {{0, 0, RampColour(1)}, {1, 0, halfOf1}, {2, 0, RampColour(31)}, {3, 0, halfOf31}}},
         {"extra half-brite by a palette of 32", "IFF", Form("ILBM", {Bmhd(4, 1, 6), Ramp(32), body}), kReadOk, 4, 1,
          {{1, 0, halfOf1}, {3, 0, halfOf31}}},
         {"64 colours without the mode", "IFF", Form("ILBM", {Bmhd(4, 1, 6), Camg(0), cmap64, body}), kReadOk, 4, 1,
@@ -184,11 +188,14 @@ TEST(Amiga, ChunkyAndContiguous)
 {
     const Bytes cmap = Ramp(7);
     test::CheckCases({
-        {"PBM rows padded to even", "LBM", Form("PBM ", {Bmhd(3, 2, 8), cmap, Chunk("BODY", B("\x01\x02\x03\0\x04\x05\x06\0"))}),
+        {"PBM rows padded to even", "LBM",
+         Form("PBM ", {Bmhd(3, 2, 8), cmap, Chunk("BODY", B("\x01\x02\x03\0\x04\x05\x06\0"))}),
          kReadOk, 3, 2, {{0, 0, RampColour(1)}, {2, 0, RampColour(3)}, {0, 1, RampColour(4)}, {2, 1, RampColour(6)}}},
         {"PBM packed", "LBM", Form("PBM ", {Bmhd(3, 2, 8, 0, 1), cmap, Chunk("BODY", B("\xFD\x05\x03\x05\x06\0\0"))}),
-         kReadOk, 3, 2, {{0, 0, RampColour(5)}, {2, 0, RampColour(5)}, {0, 1, RampColour(5)}, {1, 1, RampColour(6)}, {2, 1, RampColour(0)}}},
-        {"PBM of more than 8 planes", "LBM", Form("PBM ", {Bmhd(3, 2, 9), Chunk("BODY", Bytes(8, 0))}), kUnsupportedSubformat},
+         kReadOk, 3, 2, {{0, 0, RampColour(5)}, {2, 0, RampColour(5)}, {0, 1, RampColour(5)}, {1, 1, RampColour(6)},
+          {2, 1, RampColour(0)}}},
+        {"PBM of more than 8 planes", "LBM", Form("PBM ", {Bmhd(3, 2, 9), Chunk("BODY", Bytes(8, 0))}),
+         kUnsupportedSubformat},
         // Plane 0 whole, then plane 1.
         {"ACBM planes one after the other", "ACBM",
          Form("ACBM", {Bmhd(16, 2, 2), cmap, Chunk("ABIT", B("\x80\x00\x00\x01\xC0\x00\x00\x00"))}), kReadOk, 16, 2,
@@ -218,16 +225,19 @@ TEST(Amiga, DeepPictures)
          Form("DEEP", {Dgbl(2, 1, 0), Dpel({1, 2, 3, 4}), dloc, Chunk("DBOD", B("\x01\x02\x03\x00\x04\x05\x06\x00"))}),
          kReadOk, 2, 1, {{0, 0, C(1, 2, 3)}, {1, 0, C(4, 5, 6)}}},
         {"three elements, blue first", "DEEP",
-         Form("DEEP", {Dgbl(2, 1, 0), Dpel({3, 2, 1}), dloc, Chunk("DBOD", B("\x01\x02\x03\x04\x05\x06"))}), kReadOk, 2, 1,
-         {{0, 0, C(3, 2, 1)}, {1, 0, C(6, 5, 4)}}},
-        {"without DPEL four bytes a pixel", "DEEP", Form("DEEP", {dloc, Chunk("DBOD", B("\x01\x02\x03\x09\x04\x05\x06\x09"))}),
+         Form("DEEP", {Dgbl(2, 1, 0), Dpel({3, 2, 1}), dloc, Chunk("DBOD", B("\x01\x02\x03\x04\x05\x06"))}),
+         kReadOk, 2, 1, {{0, 0, C(3, 2, 1)}, {1, 0, C(6, 5, 4)}}},
+        {"without DPEL four bytes a pixel", "DEEP",
+         Form("DEEP", {dloc, Chunk("DBOD", B("\x01\x02\x03\x09\x04\x05\x06\x09"))}),
          kReadOk, 2, 1, {{1, 0, C(4, 5, 6)}}},
-        {"ByteRun1", "DEEP", Form("DEEP", {Dgbl(2, 1, 1), Dpel({1, 2, 3}), dloc, Chunk("DBOD", B("\xFB\x7F"))}), kReadOk, 2, 1,
-         {{0, 0, Grey(0x7F)}, {1, 0, Grey(0x7F)}}},
-        {"the size from DGBL", "DEEP", Form("DEEP", {Dgbl(1, 1, 0), Chunk("DBOD", B("\x0A\x0B\x0C\x00"))}), kReadOk, 1, 1,
-         {{0, 0, C(10, 11, 12)}}},
-        {"another packing", "DEEP", Form("DEEP", {Dgbl(2, 1, 5), dloc, Chunk("DBOD", Bytes(8, 0))}), kUnsupportedSubformat},
-        {"16-bit elements", "DEEP", Form("DEEP", {Dpel({1, 2, 3}, 16), dloc, Chunk("DBOD", Bytes(12, 0))}), kUnsupportedSubformat},
+        {"ByteRun1", "DEEP", Form("DEEP", {Dgbl(2, 1, 1), Dpel({1, 2, 3}), dloc, Chunk("DBOD", B("\xFB\x7F"))}),
+         kReadOk, 2, 1, {{0, 0, Grey(0x7F)}, {1, 0, Grey(0x7F)}}},
+        {"the size from DGBL", "DEEP", Form("DEEP", {Dgbl(1, 1, 0), Chunk("DBOD", B("\x0A\x0B\x0C\x00"))}), kReadOk, 1,
+         1, {{0, 0, C(10, 11, 12)}}},
+        {"another packing", "DEEP", Form("DEEP", {Dgbl(2, 1, 5), dloc, Chunk("DBOD", Bytes(8, 0))}),
+         kUnsupportedSubformat},
+        {"16-bit elements", "DEEP", Form("DEEP", {Dpel({1, 2, 3}, 16), dloc, Chunk("DBOD", Bytes(12, 0))}),
+         kUnsupportedSubformat},
         {"no DBOD", "DEEP", Form("DEEP", {dloc}), kUnreadable},
         {"an ILBM", "DEEP", Form("ILBM", {Bmhd(4, 1, 2), Chunk("BODY", Bytes(4, 0))}), kUnsupportedSubformat},
         {"not IFF", "DEEP", B("DEEP\0\0\0\0"), kUnreadable},
@@ -238,13 +248,13 @@ TEST(Amiga, MonFilesGoByTheirContent)
 {
     test::TempDir dir;
     TQBitmap image;
-    ASSERT_EQ(ReadImageFile(dir.Write("iff.mon", Form("ILBM", {Bmhd(4, 1, 2), Chunk("BODY", Rows({{0, 1, 2, 3}}, 2))})), image),
-              kReadOk);
+    const Bytes iff = Form("ILBM", {Bmhd(4, 1, 2), Chunk("BODY", Rows({{0, 1, 2, 3}}, 2))});
+    ASSERT_EQ(ReadImageFile(dir.Write("iff.mon", iff), image), kReadOk);
     EXPECT_EQ(image.Width, 4);
     ASSERT_EQ(ReadImageFile(dir.Write("c64.mon", Bytes(8002, 0)), image), kReadOk);
     EXPECT_EQ(image.Width, 320);
     // A FORM of 8002 bytes is still a picture of the IFF row.
-    Bytes padded = Form("ILBM", {Bmhd(4, 1, 2), Chunk("BODY", Rows({{0, 1, 2, 3}}, 2))});
+    Bytes padded = iff;
     padded.resize(8002, 0);
     ASSERT_EQ(ReadImageFile(dir.Write("padded.mon", padded), image), kReadOk);
     EXPECT_EQ(image.Width, 4);

@@ -55,9 +55,11 @@ const Bytes kPalette = W({0x000, 0x700, 0x070, 0, 0, 0, 0, 0, 0x007, 0, 0, 0, 0,
 
 TEST(AtariSt, BitPlaneScreens)
 {
-    const std::vector<test::Probe> low = {{0, 0, C(254, 0, 0)}, {1, 0, C(0, 254, 0)}, {2, 0, C(0, 0, 254)}, {3, 0, kBlack}};
+    const std::vector<test::Probe> low = {
+        {0, 0, C(254, 0, 0)}, {1, 0, C(0, 254, 0)}, {2, 0, C(0, 0, 254)}, {3, 0, kBlack}};
     test::CheckCases({
-        {"PI1 four planes, palette x 36.25", "PI1", Sized(32034, {{2, kPalette}, {34, kGroup4}}), kReadOk, 320, 200, low},
+        {"PI1 four planes, palette x 36.25", "PI1", Sized(32034, {{2, kPalette}, {34, kGroup4}}), kReadOk, 320, 200,
+         low},
         {"PI1 with colour animation reads the same", "PI1", Sized(32066, {{2, kPalette}, {34, kGroup4}}), kReadOk, 320,
          200, low},
         {"PI1 rows of 160 bytes", "PI1", Sized(32034, {{2, kPalette}, {34 + 160, kGroup4}}), kReadOk, 320, 200,
@@ -66,15 +68,16 @@ TEST(AtariSt, BitPlaneScreens)
         {"PI1 of another size", "PI1", Sized(32035), kUnreadable},
         {"PI2 two planes, 640 wide", "PI2", Sized(32034, {{2, kPalette}, {34, W({0x8000, 0x4000})}, {38, W({0x8000})}}),
          kReadOk, 640, 200, {{0, 0, C(254, 0, 0)}, {1, 0, C(0, 254, 0)}, {2, 0, kBlack}, {16, 0, C(254, 0, 0)}}},
-        {"NEO palette at 4, screen at 128", "NEO", Sized(32128, {{4, kPalette}, {128, kGroup4}}), kReadOk, 320, 200, low},
-        {"NEO in medium resolution", "NEO", Sized(32128, {{2, W({1})}}), kUnsupportedSubformat},
+        {"NEO palette at 4, screen at 128", "NEO", Sized(32128, {{4, kPalette}, {128, kGroup4}}), kReadOk, 320, 200,
+         low}, {"NEO in medium resolution", "NEO", Sized(32128, {{2, W({1})}}), kUnsupportedSubformat},
         {"NEO with a first word", "NEO", Sized(32128, {{0, W({1})}}), kUnreadable},
         {"NEO with a resolution above 2", "NEO", Sized(32128, {{2, W({3})}}), kUnreadable},
         {"PS1 after its counted words, palette x 36", "PS1",
          Sized(38 + 32000, {{0, B("\x02\0\0\0\x01\0")}, {6, kPalette}, {38, kGroup4}}), kReadOk, 320, 200,
          {{0, 0, C(252, 0, 0)}, {2, 0, C(0, 0, 252)}}},
         {"PS1 words out of order", "PS1", Sized(32038, {{0, B("\x02\0\x01\0\0\0")}}), kUnreadable},
-        {"PI5 STE levels", "PI5", Sized(34 + 153600, {{0, B("\0\x04")}, {2, W({0x000, 0xF00, 0x800})}, {34, W({0x8000, 0x4000})}}),
+        {"PI5 STE levels", "PI5",
+         Sized(34 + 153600, {{0, B("\0\x04")}, {2, W({0x000, 0xF00, 0x800})}, {34, W({0x8000, 0x4000})}}),
          kReadOk, 640, 480, {{0, 0, C(240, 0, 0)}, {1, 0, C(16, 0, 0)}, {2, 0, kBlack}}},
         {"PI5 without its mark", "PI5", Sized(34 + 153600), kUnreadable},
         {"KID rows of 230 bytes", "KID", Sized(63054, {{0, B("KD")}, {2, W({0, 0x0F0})}, {34 + 230, W({0x8000})}}),
@@ -87,11 +90,14 @@ TEST(AtariSt, BitPlaneScreens)
         {"DUO is DU1", "DUO", Sized(113600, {{0, W({0x000, 0xF00})}, {32, W({0x8000})}}), kReadOk, 416, 273,
          {{0, 0, C(120, 0, 0)}}},
         {"DU2 averages two screens into row pairs", "DU2",
-         Sized(113576, {{0, W({0, 0xF00, 0x0F0, 0x00F})}, {8, W({0x8000, 0})}, {56792, W({0, 0x8000})}, {8 + 208, W({0, 0x8000})}}),
-         kReadOk, 832, 546, {{0, 0, C(120, 120, 0)}, {0, 1, C(120, 120, 0)}, {1, 0, kBlack}, {0, 2, C(0, 120, 0)}, {0, 3, C(0, 120, 0)}}},
+         Sized(113576, {{0, W({0, 0xF00, 0x0F0, 0x00F})}, {8, W({0x8000, 0})}, {56792, W({0, 0x8000})},
+                        {8 + 208, W({0, 0x8000})}}),
+         kReadOk, 832, 546,
+         {{0, 0, C(120, 120, 0)}, {0, 1, C(120, 120, 0)}, {1, 0, kBlack}, {0, 2, C(0, 120, 0)}, {0, 3, C(0, 120, 0)}}},
         {"DU2 of another size", "DU2", Sized(113577), kUnreadable},
-        {"IBI in the GEM colours", "IBI", Sized(64 + 512, {{0, B("ICBI")}, {8, W({32, 32})}, {64, kGroup4}}), kReadOk, 32, 32,
-         {{0, 0, 0xFFFF0000}, {1, 0, 0xFF00FF00}, {2, 0, 0xFF555555}, {3, 0, kWhite}}},
+        {"DU1 without most of its screens", "DU1", Sized(28000), kUnreadable},
+        {"IBI in the GEM colours", "IBI", Sized(64 + 512, {{0, B("ICBI")}, {8, W({32, 32})}, {64, kGroup4}}), kReadOk,
+         32, 32, {{0, 0, 0xFFFF0000}, {1, 0, 0xFF00FF00}, {2, 0, 0xFF555555}, {3, 0, kWhite}}},
         {"IB3", "IB3", Sized(64 + 512, {{0, B("ICB3")}, {8, W({32, 32})}}), kReadOk, 32, 32, {{0, 0, kWhite}}},
         {"IBI of another size", "IBI", Sized(64 + 512, {{0, B("ICBI")}, {8, W({16, 32})}}), kUnreadable},
         {"MUR without its palette file: 16 greys", "MUR", Sized(32000, {{0, kGroup4}}), kReadOk, 320, 200,
@@ -121,24 +127,35 @@ TEST(AtariSt, MurPaletteFileBeside)
     }
 }
 
+// Runs of 128 zeros, as many as a whole screen takes.
+Bytes ZeroRuns()
+{
+    Bytes b;
+    for (int i = 0; i < 250; ++i)
+        b.insert(b.end(), {0x81, 0x00});
+    return b;
+}
+
 TEST(AtariSt, PackedScreens)
 {
     // 0x80 does nothing, 0x81 repeats FF 128 times (three planes and 8
     // bytes of the fourth), then one plain byte 0F; the last 32 bytes of
     // the file are colour animation.
     const Bytes pc1 = Concat({B("\x80\0"), W({0x000, 0, 0, 0, 0, 0, 0, 0x700, 0, 0, 0, 0, 0, 0, 0, 0x777}),
-                              B("\x80\x81\xFF\x00\x0F"), Repeat(0, 32)});
+                              B("\x80\x81\xFF\x00\x0F"), ZeroRuns(), Repeat(0, 32)});
     const TColor white = C(252, 252, 252), red = C(252, 0, 0);
     test::CheckCases({
         {"PC1 PackBits lines of four planes, palette x 36", "PC1", pc1, kReadOk, 320, 200,
          {{0, 0, white}, {63, 0, white}, {64, 0, red}, {67, 0, red}, {68, 0, white}, {72, 0, red}, {319, 0, red},
           {0, 1, kBlack}}},
-        {"PC1 without its mark", "PC1", Concat({B("\0\x80"), Sized(100)}), kUnreadable},
+        {"PC1 without its mark", "PC1", Concat({B("\0\x80"), Sized(1000)}), kUnreadable},
+        {"PC1 too short to hold a screen", "PC1", Concat({B("\x80\0"), Sized(530)}), kUnreadable},
         // Plane 0 byte 0 is C0, 79 zeros, plane 1 byte 0 is 80.
         {"PC2 lines of two planes", "PC2",
-         Concat({B("\x80\x01"), W({0, 0x700, 0, 0x007}), Repeat(0, 24), B("\x00\xC0\xB2\x00\x00\x80"), Repeat(0, 32)}),
-         kReadOk, 640, 200, {{0, 0, C(0, 0, 252)}, {1, 0, C(252, 0, 0)}, {2, 0, kBlack}}},
-        {"PC3 in palette colours 0 and 1", "PC3", Concat({B("\x80\x02"), W({0x777, 0}), Repeat(0, 28), B("\x00\x80"), Repeat(0, 32)}),
+         Concat({B("\x80\x01"), W({0, 0x700, 0, 0x007}), Repeat(0, 24), B("\x00\xC0\xB2\x00\x00\x80"), ZeroRuns(),
+                 Repeat(0, 32)}), kReadOk, 640, 200, {{0, 0, C(0, 0, 252)}, {1, 0, C(252, 0, 0)}, {2, 0, kBlack}}},
+        {"PC3 in palette colours 0 and 1", "PC3",
+         Concat({B("\x80\x02"), W({0x777, 0}), Repeat(0, 28), B("\x00\x80"), ZeroRuns(), Repeat(0, 32)}),
          kReadOk, 640, 400, {{0, 0, kBlack}, {1, 0, white}, {0, 399, white}}},
     });
 }
@@ -147,8 +164,8 @@ TEST(AtariSt, PackedScreens)
 // the counts, the control bytes and the data words.
 Bytes Tiny(int resolution, const Bytes& control, const Bytes& data)
 {
-    return Concat({Bytes{uint8_t(resolution)}, resolution > 2 ? Bytes(4, 0x11) : Bytes{}, W({0x777, 0x000}), Repeat(0, 28),
-                   W({int(control.size()), int(data.size() / 2)}), control, data});
+    return Concat({Bytes{uint8_t(resolution)}, resolution > 2 ? Bytes(4, 0x11) : Bytes{}, W({0x777, 0x000}),
+                   Repeat(0, 28), W({int(control.size()), int(data.size() / 2)}), control, data});
 }
 
 TEST(AtariSt, TinyUnpacksColumns)
@@ -164,15 +181,16 @@ TEST(AtariSt, TinyUnpacksColumns)
     test::CheckCases({
         {"TN3 codes", "TN3", codes, kReadOk, 640, 400,
          {{0, 0, kBlack}, {15, 0, kBlack}, {16, 0, white}, {0, 1, white}, {0, 2, kBlack}, {0, 4, kBlack}, {1, 4, white},
-          {15, 4, kBlack}, {0, 6, kBlack}, {1, 6, white}, {0, 10, kBlack}, {0, 12, white}, {3, 12, kBlack}, {7, 14, white},
-          {8, 14, kBlack}, {0, 16, white}}},
+          {15, 4, kBlack}, {0, 6, kBlack}, {1, 6, white}, {0, 10, kBlack}, {0, 12, white}, {3, 12, kBlack},
+          {7, 14, white}, {8, 14, kBlack}, {0, 16, white}}},
         {"TN3 column order", "TN3", order, kReadOk, 640, 400,
          {{0, 0, white}, {16, 0, kBlack}, {17, 0, white}, {64, 0, kBlack}, {79, 0, kBlack}, {80, 0, white}}},
         {"TN3 with colour animation before the palette", "TN3", Tiny(5, B("\xFF"), W({0x8000})), kReadOk, 640, 400,
          {{0, 0, kBlack}, {1, 0, white}}},
-        {"TN3 whose control bytes pass the end", "TN3", Concat({Bytes{2}, Repeat(0, 32), W({500, 1}), B("\x02")}), kUnreadable},
-        {"TN3 with too many data words", "TN3", Concat({Bytes{2}, Repeat(0, 32), W({1, 16001}), B("\x02")}), kUnreadable},
-    });
+        {"TN3 whose control bytes pass the end", "TN3", Concat({Bytes{2}, Repeat(0, 32), W({500, 1}), B("\x02")}),
+         kUnreadable},
+        {"TN3 with too many data words", "TN3", Concat({Bytes{2}, Repeat(0, 32), W({1, 16001}), B("\x02")}),
+         kUnreadable}, });
 }
 
 TEST(AtariSt, MonochromePages)
@@ -182,12 +200,14 @@ TEST(AtariSt, MonochromePages)
          {{0, 0, kBlack}, {1, 0, kWhite}, {7, 1, kBlack}}},
         {"DOO of another size", "DOO", Sized(32001), kUnreadable},
         {"DA4", "DA4", Sized(64000, {{80 * 799, B("\x80")}}), kReadOk, 640, 800, {{0, 799, kBlack}, {0, 798, kWhite}}},
-        {"PI3 palette read past, set bit black", "PI3", Sized(32034, {{2, W({0x000})}, {34, B("\x80")}}), kReadOk, 640, 400,
-         {{0, 0, kBlack}, {1, 0, kWhite}}},
+        {"PI3 palette read past, set bit black", "PI3", Sized(32034, {{2, W({0x000})}, {34, B("\x80")}}), kReadOk, 640,
+         400, {{0, 0, kBlack}, {1, 0, kWhite}}},
         {"PI3 of 32066 bytes", "PI3", Sized(32066, {{34, B("\x40")}}), kReadOk, 640, 400, {{1, 0, kBlack}}},
-        {"GFB", "GFB", Sized(32024, {{0, B("GF25")}, {24, B("\x80")}}), kReadOk, 640, 400, {{0, 0, kBlack}, {1, 0, kWhite}}},
+        {"GFB", "GFB", Sized(32024, {{0, B("GF25")}, {24, B("\x80")}}), kReadOk, 640, 400,
+         {{0, 0, kBlack}, {1, 0, kWhite}}},
         {"GFB without its mark", "GFB", Sized(32024, {{0, B("GF26")}}), kUnreadable},
-        {"PA3", "PA3", Sized(32079, {{0, B("PABLO PACKED PICTURE")}, {79, B("\x80")}}), kReadOk, 640, 400, {{0, 0, kBlack}}},
+        {"PA3", "PA3", Sized(32079, {{0, B("PABLO PACKED PICTURE")}, {79, B("\x80")}}), kReadOk, 640, 400,
+         {{0, 0, kBlack}}},
         {"PA3 without its mark", "PA3", Sized(32079), kUnreadable},
         {"SUH", "SUH", Sized(32034, {{34, B("\x80")}}), kReadOk, 640, 400, {{0, 0, kBlack}}},
         {"SD2", "SD2", Sized(32128, {{48, B("\x80")}}), kReadOk, 640, 400, {{0, 0, kBlack}}},
@@ -207,12 +227,14 @@ TEST(AtariSt, MonochromePages)
         {"DGI of another size", "DGI", Sized(64000), kUnreadable},
         // Little-endian size, data 20 bytes plus the value at 16 on, rows of
         // whole words, the leftmost pixel in bit 0.
-        {"ICN rows from offset 20", "ICN", Concat({B("PIC\xDC" "00\0\0\0\0\x14\0\x02\0\0\0\0\0\0\0"), B("\x01\0\0\0\0\x80\0\0")}),
+        {"ICN rows from offset 20", "ICN",
+         Concat({B("PIC\xDC" "00\0\0\0\0\x14\0\x02\0\0\0\0\0\0\0"), B("\x01\0\0\0\0\x80\0\0")}),
          kReadOk, 20, 2, {{0, 0, kBlack}, {1, 0, kWhite}, {15, 1, kBlack}, {14, 1, kWhite}}},
-        {"ICN data after the offset", "ICN", Concat({B("PIC\xDC" "00\0\0\0\0\x14\0\x01\0\0\0\x02\0\0\0\xFF\xFF"), B("\x02\0\0\0")}),
+        {"ICN data after the offset", "ICN",
+         Concat({B("PIC\xDC" "00\0\0\0\0\x14\0\x01\0\0\0\x02\0\0\0\xFF\xFF"), B("\x02\0\0\0")}),
          kReadOk, 20, 1, {{0, 0, kWhite}, {1, 0, kBlack}}},
-        {"ICN over 3000 wide", "ICN", Concat({B("PIC\xDC" "00\0\0\0\0\xB9\x0B\x01\0\0\0\0\0\0\0"), Sized(800)}), kTooBig},
-        {"ICN without its mark", "ICN", Sized(100, {{0, B("PIC\xDC" "01")}}), kUnreadable},
+        {"ICN over 3000 wide", "ICN", Concat({B("PIC\xDC" "00\0\0\0\0\xB9\x0B\x01\0\0\0\0\0\0\0"), Sized(800)}),
+         kTooBig}, {"ICN without its mark", "ICN", Sized(100, {{0, B("PIC\xDC" "01")}}), kUnreadable},
     });
 }
 
@@ -228,7 +250,8 @@ TEST(AtariSt, PackedPages)
     for (int i = 0; i < 200; ++i)
         long_runs.insert(long_runs.end(), {0x01, 0xFF});
     // PaintShop: 10 x 6; a row, an empty row, it twice more, a row, it once more, end.
-    const Bytes psc = Concat({B("tm89PS\0\x79\x02\x01\0\x09\0\x05"), B("\x6E\xFF\xC0\x00\x0A\x01\x6E\x80\x00\x0A\x00\xFF")});
+    const Bytes psc =
+        Concat({B("tm89PS\0\x79\x02\x01\0\x09\0\x05"), B("\x6E\xFF\xC0\x00\x0A\x01\x6E\x80\x00\x0A\x00\xFF")});
     const Bytes pscPlain = Concat({B("tm89PS\0\xCB\x02\x01\0\x07\0\x01"), B("\x63\x81\x7E\xFF")});
     test::CheckCases({
         {"PAC column by column", "PAC", columns, kReadOk, 640, 400,
@@ -240,7 +263,8 @@ TEST(AtariSt, PackedPages)
         {"PAC runs past the page", "PAC", long_runs, kReadOk, 640, 400, {{639, 399, kBlack}}},
         {"PAC without its mark", "PAC", B("pM87\0\0\0"), kUnreadable},
         {"PSC row codes", "PSC", psc, kReadOk, 10, 6,
-         {{0, 0, kBlack}, {9, 0, kBlack}, {0, 1, kWhite}, {0, 3, kWhite}, {0, 4, kBlack}, {1, 4, kWhite}, {0, 5, kBlack}}},
+         {{0, 0, kBlack}, {9, 0, kBlack}, {0, 1, kWhite}, {0, 3, kWhite}, {0, 4, kBlack}, {1, 4, kWhite},
+          {0, 5, kBlack}}},
         {"PSC plain rows", "PSC", pscPlain, kReadOk, 8, 2,
          {{0, 0, kBlack}, {1, 0, kWhite}, {1, 1, kBlack}, {7, 1, kWhite}}},
         {"PSC over 3000 wide", "PSC", B("tm89PS\0\x79\x02\x01\x0B\xB8\0\x05\xFF"), kTooBig},
@@ -255,8 +279,8 @@ TEST(AtariSt, GreyAndTrueColour)
         {"B_W grey bytes", "B_W", Concat({B("B&W256"), W({3, 2}), B("\x0A\x14\x1E\x28\x32\x3C")}), kReadOk, 3, 2,
          {{0, 0, Grey(10)}, {2, 1, Grey(60)}}},
         {"B&W", "B&W", Concat({B("B&W256"), W({1, 1}), B("\x80")}), kReadOk, 1, 1, {{0, 0, Grey(128)}}},
-        {"B_W promising far more than it holds", "B_W", Concat({B("B&W256"), W({1000, 1000}), Sized(1000)}), kUnreadable},
-        {"B_W of no pixels", "B_W", Concat({B("B&W256"), W({0, 5})}), kUnreadable},
+        {"B_W promising far more than it holds", "B_W", Concat({B("B&W256"), W({1000, 1000}), Sized(1000)}),
+         kUnreadable}, {"B_W of no pixels", "B_W", Concat({B("B&W256"), W({0, 5})}), kUnreadable},
         {"RWL of 64000 bytes, inverted", "RWL", Sized(64000, {{0, B("\x10")}}), kReadOk, 320, 200,
          {{0, 0, Grey(0xEF)}, {1, 0, kWhite}}},
         {"RWH of 256000 bytes", "RWH", Sized(256000), kReadOk, 640, 400, {{0, 0, kWhite}}},
@@ -266,21 +290,24 @@ TEST(AtariSt, GreyAndTrueColour)
         {"IIM without its mark", "IIM", Concat({B("IS_IMAGF\0\x04\0\0"), W({1, 1}), B("\x01\x02\x03")}), kUnreadable},
         {"TRP 5-6-5 words", "TRP", Concat({B("TRUP"), W({2, 1, 0xF800, 0x07E0})}), kReadOk, 2, 1,
          {{0, 0, C(248, 0, 0)}, {1, 0, C(0, 252, 0)}}},
-        {"TRU with the other mark", "TRU", Concat({B("tru?"), W({1, 1, 0x001F})}), kReadOk, 1, 1, {{0, 0, C(0, 0, 248)}}},
-        {"TRS pixels at its offset", "TRS", Concat({B("TCSF"), Repeat(0, 6), B("\x02\x01"), W({0, 24}), Repeat(0, 8), W({0x001F, 0xFFFF})}),
+        {"TRU with the other mark", "TRU", Concat({B("tru?"), W({1, 1, 0x001F})}), kReadOk, 1, 1,
+         {{0, 0, C(0, 0, 248)}}},
+        {"TRS pixels at its offset", "TRS",
+         Concat({B("TCSF"), Repeat(0, 6), B("\x02\x01"), W({0, 24}), Repeat(0, 8), W({0x001F, 0xFFFF})}),
          kReadOk, 2, 1, {{0, 0, C(0, 0, 248)}, {1, 0, C(248, 252, 248)}}},
         {"FTC", "FTC", Sized(184320, {{0, W({0x8410})}}), kReadOk, 384, 240, {{0, 0, Grey(128)}, {1, 0, kBlack}}},
         {"XGA of 368640 bytes", "XGA", Sized(368640), kReadOk, 384, 480},
-        {"XGA of 153600 bytes", "XGA", Sized(153600, {{2, W({0xFFFF})}}), kReadOk, 320, 240, {{1, 0, C(248, 252, 248)}}},
+        {"XGA of 153600 bytes", "XGA", Sized(153600, {{2, W({0xFFFF})}}), kReadOk, 320, 240,
+         {{1, 0, C(248, 252, 248)}}},
         {"XGA of another size", "XGA", Sized(153602), kUnreadable},
         {"GOD", "GOD", W({0x0400, 1, 1, 0xF800}), kReadOk, 1, 1, {{0, 0, C(248, 0, 0)}}},
         {"GOD without its first word", "GOD", W({0x0401, 1, 1, 0xF800}), kUnreadable},
         {"TG1", "TG1", Concat({B("COKE format."), W({1, 1, 0, 0x07E0})}), kReadOk, 1, 1, {{0, 0, C(0, 252, 0)}}},
-        {"ESM pixels after 812 bytes", "ESM", Sized(815, {{0, B("TMS")}, {6, W({1, 1})}, {812, B("\x0A\x0B\x0C")}}), kReadOk,
-         1, 1, {{0, 0, C(10, 11, 12)}}},
+        {"ESM pixels after 812 bytes", "ESM", Sized(815, {{0, B("TMS")}, {6, W({1, 1})}, {812, B("\x0A\x0B\x0C")}}),
+         kReadOk, 1, 1, {{0, 0, C(10, 11, 12)}}},
         {"DAP palette planes after the indices", "DAP",
-         Sized(77568, {{0, B("\x05")}, {76800 + 5, B("\x0A")}, {77056 + 5, B("\x14")}, {77312 + 5, B("\x1E")}}), kReadOk,
-         320, 240, {{0, 0, C(10, 20, 30)}, {1, 0, kBlack}}},
+         Sized(77568, {{0, B("\x05")}, {76800 + 5, B("\x0A")}, {77056 + 5, B("\x14")}, {77312 + 5, B("\x1E")}}),
+         kReadOk, 320, 240, {{0, 0, C(10, 20, 30)}, {1, 0, kBlack}}},
     });
 }
 
@@ -295,8 +322,8 @@ TEST(AtariSt, SgxSequences)
     const Bytes marked = Concat({B("\x01\x02\x01\x80"), B("\xFF\0\0"), B("\x01\x02\x01\x40"), B("\x01\x02\x01\x08")});
     test::CheckCases({
         {"SGX parts side by side, cut at the first one's height", "SGX", sideBySide, kReadOk, 6, 2,
-         {{0, 0, 0xFF555555}, {0, 1, 0xFF000000}, {1, 1, 0xFFAAAAAA}, {4, 0, 0xFF000000}, {5, 0, 0xFFF00000}, {4, 1, 0}}},
-        {"SGX four greys", "SGX", greys, kReadOk, 4, 1,
+         {{0, 0, 0xFF555555}, {0, 1, 0xFF000000}, {1, 1, 0xFFAAAAAA}, {4, 0, 0xFF000000}, {5, 0, 0xFFF00000},
+          {4, 1, 0}}}, {"SGX four greys", "SGX", greys, kReadOk, 4, 1,
          {{0, 0, 0xFFFFFFFF}, {1, 0, 0xFF000000}, {2, 0, 0xFFAAAAAA}, {3, 0, 0xFF555555}}},
         {"SGX row mark", "SGX", marked, kReadOk, 4, 2,
          {{0, 0, 0xFF000000}, {1, 0, 0xFFFFFFFF}, {3, 0, 0xFF000000}, {0, 1, 0xFFAAAAAA}, {2, 1, 0}}},
@@ -316,8 +343,7 @@ TEST(AtariSt, WrittenFilesReadBack)
             {"GFB", 32024, 640, 400, 1, same},  {"PSC", 32016, 640, 400, 1, same},   {"BRU", 64, 8, 8, 1, same},
             {"B_W", 307210, 640, 480, 1, same}, {"RWL", 256000, 640, 400, 1, same},  {"TRP", 512008, 640, 400, 1, same},
             {"FTC", 184320, 384, 240, 1, same}, {"XGA", 368640, 384, 480, 1, CutTo565},
-        },
-        {test::Ramp(200, 150), test::Flat(40, 30, 100)});
+        }, {test::Ramp(200, 150), test::Flat(40, 30, 100)});
     test::CheckRoundTrips({{"IIM", 16 + 3 * 200 * 150, 0, 0, 1, same}}, {test::Ramp(200, 150, true)});
 }
 
@@ -385,10 +411,14 @@ TEST(AtariSt, RealFilesFromOtherPrograms)
         GTEST_SKIP() << "no sample folder";
     for (const char* sample : {"atarist/LOWRES.PI1", "atarist/LOWRES.PC1", "atarist/MEDUSABL.NEO"})
         test::ExpectSampleMatches(sample, test::Match::Structure);
-    for (const char* sample : {"atarist/bemassng.pac", "atarist/design.pac", "atarist/shades.pac", "atarist/label.psc",
-                               "atarist/montag.psc", "atarist/pfeile.psc", "atarist/poster.psc", "atarist/titlbild.psc"})
+    for (const char* sample : {"atarist/bemassng.pac", "atarist/design.pac", "atarist/shades.pac",
+                               "atarist/label.psc", "atarist/montag.psc", "atarist/pfeile.psc", "atarist/poster.psc",
+                               "atarist/titlbild.psc"})
         test::ExpectSampleMatches(sample, test::Match::Exact);
-    for (const char* sample : {"atarist/ELMRSESN.DOO", "atarist/MAGICMTN.DOO", "atarist/MEDRES.DOO", "atarist/MEDUSABL.DOO"}) {
+    // Doodle pages, and screens of the other resolutions saved under its
+    // name, which nothing in a plain page tells apart.
+    for (const char* sample :
+         {"atarist/ELMRSESN.DOO", "atarist/MAGICMTN.DOO", "atarist/MEDRES.DOO", "atarist/MEDUSABL.DOO"}) {
         SCOPED_TRACE(sample);
         TQBitmap image;
         ASSERT_EQ(ReadImageFile(dir + "/" + sample, image), kReadOk);
