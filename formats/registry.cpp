@@ -6,6 +6,7 @@
 #include "formats/builtin.h"
 #include "formats/extension.h"
 #include "formats/netpbm.h"
+#include "formats/pc.h"
 #include "formats/retro/amiga.h"
 #include "formats/retro/atari8.h"
 #include "formats/retro/atari_st.h"
@@ -19,6 +20,7 @@ using TFamilyOf = const TFormatFamily& (*)();
 
 const TFamilyOf kFamilies[] = {
     NetpbmFamily,
+    PcFamily,
     BuiltinFamily,
     C64Family,
     Atari8Family,

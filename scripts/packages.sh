@@ -9,7 +9,7 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  netpbm imagemagick
+  netpbm imagemagick python3-pil
 )
 # The outside converters the loaders run, and Qt for the plugin download.
 TOOLS_PACKAGES=(
@@ -21,7 +21,7 @@ VIEWER_PACKAGES=(
   xvfb xauth
 )
 BENCH_PACKAGES=(
-  hyperfine libvips-tools feh libx11-dev
+  hyperfine libvips-tools feh libx11-dev graphicsmagick python3-pil
 )
 
 # ensure_packages NAME...: installs the packages that are not installed yet.

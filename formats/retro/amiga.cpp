@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/picture_size.h"
 #include "core/rle.h"
 #include "formats/result_codes.h"
 
@@ -253,7 +254,10 @@ int ReadIffPicture(TQFile& file, TQBitmap& image)
     const int stored = h.Planes + (layout == TLayout::Interleaved && h.Masking == 1 ? 1 : 0);
     const int64_t rowBytes = layout == TLayout::Chunky ? h.Width + (h.Width & 1) : planeBytes * stored;
     const int64_t needed = rowBytes * h.Height;
-    if (!(packed ? PackedPresent(needed, body->Size) : RasterPresent(needed, body->Size)))
+    const int64_t pixelsPerByte = kByteRun1Expansion * (layout == TLayout::Chunky ? 1 : std::max(1, 8 / stored));
+    const bool sized = packed ? SetSizeForPacked(image, h.Width, h.Height, pixelsPerByte, body->Size, false)
+                              : SetSizeForRaster(image, h.Width, h.Height, rowBytes, body->Size, false);
+    if (!sized)
         return kUnreadable;
 
     const TColourRule rule(ReadPalette(bytes, FindChunk(chunks, IffId("CMAP")), h.Planes),
@@ -262,7 +266,6 @@ int ReadIffPicture(TQFile& file, TQBitmap& image)
     TQFile data(":memory", "w");
     ChunkData(file, *body, packed, needed, data);
     const TByteView pixels(data);
-    image.SetSizeUncleared(h.Width, h.Height);
     std::vector<uint32_t> values(size_t(h.Width));
     const uint32_t chunkyMask = (1u << std::min(h.Planes, 8)) - 1;
     for (int y = 0; y < h.Height; ++y) {

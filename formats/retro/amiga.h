@@ -42,6 +42,9 @@ bool ReadIffForm(const TByteView& bytes, uint32_t& type, std::vector<TIffChunk>&
 // The first chunk of that identifier, or null.
 const TIffChunk* FindChunk(const std::vector<TIffChunk>& chunks, uint32_t id);
 
+// ByteRun1 makes at most 128 bytes of two.
+constexpr int64_t kByteRun1Expansion = 64;
+
 // The data of a chunk, unpacked with ByteRun1 when packed, at most limit
 // bytes. A stream that ends early gives what it holds.
 void ChunkData(TQFile& file, const TIffChunk& chunk, bool packed, int64_t limit, TQFile& out);

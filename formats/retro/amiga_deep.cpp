@@ -2,6 +2,7 @@
 // others), a byte each, plain or ByteRun1 packed.
 #include <algorithm>
 
+#include "core/picture_size.h"
 #include "formats/result_codes.h"
 #include "formats/retro/amiga.h"
 
@@ -64,14 +65,17 @@ int ReadDeep(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
     TDeepPixel pixel;
     if (const int code = ReadElements(bytes, FindChunk(chunks, IffId("DPEL")), pixel); code != kReadOk)
         return code;
-    const int64_t needed = int64_t(width) * height * pixel.Elements;
-    const bool present = compression ? PackedPresent(needed, dbod->Size) : RasterPresent(needed, dbod->Size);
-    if (width == 0 || height == 0 || !present)
+    if (width == 0 || height == 0)
+        return kUnreadable;
+    const int64_t rowBytes = int64_t(width) * pixel.Elements;
+    const bool sized =
+        compression ? SetSizeForPacked(image, width, height, kByteRun1Expansion / pixel.Elements + 1, dbod->Size, false)
+                    : SetSizeForRaster(image, width, height, rowBytes, dbod->Size, false);
+    if (!sized)
         return kUnreadable;
     TQFile data(":memory", "w");
-    ChunkData(file, *dbod, compression == 1, needed, data);
+    ChunkData(file, *dbod, compression == 1, rowBytes * height, data);
     const TByteView pixels(data);
-    image.SetSizeUncleared(width, height);
     for (int y = 0; y < height; ++y) {
         TColor* out = image.Row(y);
         for (int x = 0; x < width; ++x) {

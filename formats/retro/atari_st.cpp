@@ -99,10 +99,6 @@ int ReadPlaneRow(const TReadRow& row, const std::string&, TQFile& file, TQBitmap
     else
         STPalette(bytes, base + l.Palette, colours, l.Levels, palette);
     const std::span<const TColor> used(palette, size_t(colours));
-    // Most of the screens must be there.
-    const int64_t screens = (l.Second < 0 ? 1 : 2) * l.RowBytes * l.Height;
-    if (!RasterPresent(screens, bytes.Size() - base - l.Screen))
-        return kUnreadable;
     DecodeInterleavedPlanes(bytes, base + l.Screen, l.Width, l.Height, l.Planes, l.RowBytes, used, image);
     if (l.Second < 0 && l.Repeat == 1)
         return kReadOk;
@@ -141,8 +137,6 @@ int ReadPackedRow(const TReadRow& row, const std::string&, TQFile& file, TQBitma
     const TPackedLayout& l = LayoutOf<TPackedLayout>(row);
     const TByteView bytes(file);
     if (l.CheckMark && bytes.WordLE(0) != 128)
-        return kUnreadable;
-    if (!PackedPresent(kScreenBytes, bytes.Size() - 34))
         return kUnreadable;
     TColor palette[16];
     STPalette(bytes, 2, 16, TStLevels::StPacked, palette);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/picture_size.h"
 #include "formats/result_codes.h"
 #include "formats/retro/atari_st.h"
 
@@ -87,9 +88,9 @@ int ReadDirectRow(const TReadRow& row, const std::string&, TQFile& file, TQBitma
     if (l.DataPointer)
         data = bytes.LongBE(l.Data);
     const int step = PixelBytes(l.Pixel);
-    if (width == 0 || height == 0 || !RasterPresent(int64_t(width) * height * step, bytes.Size() - data))
+    if (width == 0 || height == 0 ||
+        !SetSizeForRaster(image, width, height, int64_t(width) * step, bytes.Size() - data, false))
         return kUnreadable;
-    image.SetSizeUncleared(width, height);
     for (int y = 0; y < height; ++y) {
         TColor* out = image.Row(y);
         const int64_t at = data + int64_t(y) * width * step;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/picture_size.h"
 #include "formats/result_codes.h"
 #include "formats/retro/atari_st.h"
 
@@ -95,8 +96,6 @@ int ReadPAC(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
     return DecodePage(page, image);
 }
 
-constexpr int64_t kMostPixelsPerByte = 4096;
-
 // PaintShop: "tm89PS", four bytes, width - 1 and height - 1 as words, then
 // row codes until 255: 110 and a row's bytes, 0 an empty row, 10 and n the
 // row before n + 1 more times, 99 the remaining rows plain.
@@ -108,9 +107,6 @@ int ReadPSC(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
     const int width = bytes.WordBE(10) + 1, height = bytes.WordBE(12) + 1;
     if (width > kMaxReaderSide || height > kMaxReaderSide)
         return kTooBig;
-    // Empty and repeated rows take a byte or two, but not a page in a few.
-    if (int64_t(width) * height / kMostPixelsPerByte > bytes.Size())
-        return kUnreadable;
     const int64_t rowBytes = (width + 7) / 8;
     std::vector<uint8_t> data(size_t(rowBytes * height), 0);
     int64_t at = 14;
@@ -193,9 +189,8 @@ int ReadSignedOneBitPicture(const TByteView& bytes, TQBitmap& image)
         return kTooBig;
     const int64_t start = 20 + int64_t(bytes.LongLE(16));
     const int64_t rowBytes = (width + 15) / 16 * 2;
-    if (width == 0 || height == 0 || !RasterPresent(rowBytes * height, bytes.Size() - start))
+    if (width == 0 || height == 0 || !SetSizeForRaster(image, width, height, rowBytes, bytes.Size() - start, false))
         return kUnreadable;
-    image.SetSizeUncleared(width, height);
     for (int y = 0; y < height; ++y) {
         TColor* out = image.Row(y);
         for (int x = 0; x < width; ++x)

@@ -2,6 +2,7 @@
 // shown side by side; a marked one ends a row of them.
 #include <vector>
 
+#include "core/picture_size.h"
 #include "formats/result_codes.h"
 #include "formats/retro/atari_st.h"
 
@@ -25,6 +26,8 @@ struct TSgxPart {
 };
 
 constexpr int kMostParts = 16;
+// Four pixels a byte of a part, in a picture up to sixteen parts wide.
+constexpr int64_t kMostPixelsPerByte = 64;
 
 int64_t RowBytes(const TSgxPart& p) { return p.Pixels == TSgxPixels::Nibbles ? (p.Width + 1) / 2 : (p.Width + 3) / 4; }
 
@@ -86,19 +89,15 @@ int ReadSGX(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
         return kUnreadable;
     // Unmarked parts go side by side; a marked one is placed and then the
     // next starts at the left edge below it.
-    int64_t width = 0, height = parts[0].Height, data = 0;
+    int64_t width = 0, height = parts[0].Height;
     for (const TSgxPart& p : parts) {
         if (p.EndsRow)
             height += p.Height;
         else
             width += p.Width;
-        data += RowBytes(p) * p.Height;
     }
-    // The parts' pixels must be mostly there, and the picture not much
-    // more than they cover.
-    if (width == 0 || height == 0 || !RasterPresent(data, bytes.Size()) || width * height / 64 > bytes.Size())
+    if (width == 0 || height == 0 || !SetSizeForPacked(image, width, height, kMostPixelsPerByte, bytes.Size()))
         return kUnreadable;
-    image.SetSize(width, height);
     int64_t x0 = 0, y0 = 0;
     for (const TSgxPart& p : parts) {
         for (int y = 0; y < p.Height && y0 + y < height; ++y)

@@ -105,15 +105,6 @@ void DecodeInterleavedPlanes(const TByteView& bytes, int64_t start, int width, i
 // bit p of values[x] from plane p.
 void LinePlaneRow(const TByteView& bytes, int64_t row, int64_t planeBytes, int planes, int width, uint32_t* values);
 
-// A raw raster that needs far more bytes than the file holds is not that
-// picture: at least a quarter must be there (the rest reads as 0).
-inline bool RasterPresent(int64_t needed, int64_t present) { return needed / 4 <= present; }
-
-// PackBits (ByteRun1) makes at most 128 bytes of two: packed data that
-// could not hold the picture is not that picture.
-constexpr int64_t kPackBitsExpansion = 64;
-inline bool PackedPresent(int64_t needed, int64_t present) { return needed / kPackBitsExpansion <= present; }
-
 // One-bit rows of rowBytes bytes from offset start, leftmost pixel in bit 7,
 // each pixel factor wide; sizes the image to (width x factor) x height.
 void DecodeOneBitRows(const TByteView& bytes, int64_t start, TQBitmap& image, int width, int height,
