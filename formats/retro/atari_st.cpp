@@ -79,10 +79,9 @@ constexpr TPlaneLayout kPlaneLayouts[] = {
     {"IBI IB3", {}, 32, 32, 4, 16, kGemPalette, TStLevels::St, 64, IconHeader},
 };
 
-TColor Mean(TColor a, TColor b)
-{
-    return RGBAToColor((RedOf(a) + RedOf(b)) / 2, (GreenOf(a) + GreenOf(b)) / 2, (BlueOf(a) + BlueOf(b)) / 2, 255);
-}
+// The channel-wise mean of two opaque colours, rounded down: the halves of
+// each channel, and the carry when both dropped a 1.
+TColor Mean(TColor a, TColor b) { return ((a >> 1) & 0x7F7F7F7Fu) + ((b >> 1) & 0x7F7F7F7Fu) + (a & b & 0x01010101u); }
 
 int ReadPlaneRow(const TReadRow& row, const std::string&, TQFile& file, TQBitmap& image)
 {
@@ -99,20 +98,20 @@ int ReadPlaneRow(const TReadRow& row, const std::string&, TQFile& file, TQBitmap
     else
         STPalette(bytes, base + l.Palette, colours, l.Levels, palette);
     const std::span<const TColor> used(palette, size_t(colours));
-    DecodeInterleavedPlanes(bytes, base + l.Screen, l.Width, l.Height, l.Planes, l.RowBytes, used, image);
-    if (l.Second < 0 && l.Repeat == 1)
+    if (l.Second < 0) {
+        DecodeInterleavedPlanes(bytes, base + l.Screen, l.Width, l.Height, l.Planes, l.RowBytes, used, image);
         return kReadOk;
-    TQBitmap second;
-    if (l.Second >= 0)
-        DecodeInterleavedPlanes(bytes, base + l.Second, l.Width, l.Height, l.Planes, l.RowBytes, used, second);
-    TQBitmap screen = std::move(image);
+    }
     image.SetSizeUncleared(l.Width, int64_t(l.Height) * l.Repeat);
-    for (int y = 0; y < image.Height; ++y) {
-        const TColor* a = screen.Row(y / l.Repeat);
-        const TColor* b = l.Second >= 0 ? second.Row(y / l.Repeat) : a;
-        TColor* out = image.Row(y);
+    std::vector<uint8_t> first(size_t(l.Width)), second(size_t(l.Width));
+    for (int y = 0; y < l.Height; ++y) {
+        InterleavedRow(bytes, base + l.Screen + y * l.RowBytes, l.Planes, l.Width, first.data());
+        InterleavedRow(bytes, base + l.Second + y * l.RowBytes, l.Planes, l.Width, second.data());
+        TColor* out = image.Row(y * l.Repeat);
         for (int x = 0; x < l.Width; ++x)
-            out[x] = Mean(a[x], b[x]);
+            out[x] = Mean(palette[first[size_t(x)]], palette[second[size_t(x)]]);
+        for (int r = 1; r < l.Repeat; ++r)
+            std::copy_n(out, l.Width, image.Row(y * l.Repeat + r));
     }
     return kReadOk;
 }

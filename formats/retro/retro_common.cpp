@@ -84,32 +84,32 @@ void STPalette(const TByteView& bytes, int64_t at, int count, TStLevels levels, 
         palette[i] = STPaletteWord(bytes.WordBE(at + 2 * i), levels);
 }
 
-int PlanePixel(const uint8_t* words, int planes, int x)
+void InterleavedRow(const TByteView& bytes, int64_t row, int planes, int width, uint8_t* values)
 {
-    int v = 0;
-    for (int p = 0; p < planes; ++p) {
-        const int word = words[2 * p] << 8 | words[2 * p + 1];
-        v |= ((word >> (15 - x)) & 1) << p;
+    std::fill(values, values + width, uint8_t(0));
+    for (int x0 = 0; x0 < width; x0 += 16) {
+        const int64_t group = row + int64_t(x0 / 16) * planes * 2;
+        const int n = std::min(16, width - x0);
+        for (int p = 0; p < planes; ++p) {
+            const int word = bytes.WordBE(group + 2 * p);
+            if (!word)
+                continue;
+            for (int i = 0; i < n; ++i)
+                values[x0 + i] |= uint8_t((word >> (15 - i) & 1) << p);
+        }
     }
-    return v;
 }
 
 void DecodeInterleavedPlanes(const TByteView& bytes, int64_t start, int width, int height, int planes,
                              int64_t rowBytes, std::span<const TColor> palette, TQBitmap& image)
 {
     image.SetSizeUncleared(width, height);
-    uint8_t group[16];
+    std::vector<uint8_t> values(static_cast<size_t>(width));
     for (int y = 0; y < height; ++y) {
+        InterleavedRow(bytes, start + y * rowBytes, planes, width, values.data());
         TColor* row = image.Row(y);
-        for (int x0 = 0; x0 < width; x0 += 16) {
-            const int64_t at = start + y * rowBytes + int64_t(x0 / 16) * planes * 2;
-            for (int i = 0; i < 2 * planes; ++i)
-                group[i] = bytes[at + i];
-            for (int x = x0; x < width && x < x0 + 16; ++x) {
-                const size_t v = size_t(PlanePixel(group, planes, x - x0));
-                row[x] = v < palette.size() ? palette[v] : kBlack;
-            }
-        }
+        for (int x = 0; x < width; ++x)
+            row[x] = values[size_t(x)] < palette.size() ? palette[values[size_t(x)]] : kBlack;
     }
 }
 

@@ -45,10 +45,6 @@ inline void SetWide(TQBitmap& image, int x, int y, TColor c, int factor)
         row[i] = c;
 }
 
-// Value of pixel x (0..15) of a group of planes interleaved word by word
-// (Atari ST layout): plane p's big-endian word at words[2p], words[2p+1].
-int PlanePixel(const uint8_t* words, int planes, int x);
-
 // A big-endian word of the Falcon's true colour, 5-6-5 bits, each channel
 // shifted up (red and blue by 3, green by 2); and a colour cut back to it.
 inline TColor Colour565(int w) { return RGBAToColor(w >> 11 << 3, (w >> 5 & 63) << 2, (w & 31) << 3, 255); }
@@ -94,8 +90,12 @@ TColor STPaletteWord(int word, TStLevels levels);
 // count big-endian palette words from offset at.
 void STPalette(const TByteView& bytes, int64_t at, int count, TStLevels levels, TColor* palette);
 
-// A screen of planes interleaved word by word (Atari ST): rows of rowBytes
-// bytes from start, each group of 16 pixels planes words; the values index
+// The values of a row of planes interleaved word by word (Atari ST): each
+// group of 16 pixels is planes big-endian words from offset row, plane 0
+// first, the leftmost pixel in bit 15; bit p of values[x] from plane p.
+void InterleavedRow(const TByteView& bytes, int64_t row, int planes, int width, uint8_t* values);
+
+// A screen of such rows, rowBytes bytes apart from start; the values index
 // palette. Sizes the image to width x height.
 void DecodeInterleavedPlanes(const TByteView& bytes, int64_t start, int width, int height, int planes,
                              int64_t rowBytes, std::span<const TColor> palette, TQBitmap& image);
