@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "app/chrome.h"
+#include "app/edit_session.h"
 #include "app/form1.h"
 #include "app/image_view.h"
 #include "app/theme.h"
@@ -16,11 +17,11 @@ void TForm1::ApplyTheme()
     if (settings_.Theme.isEmpty())
         settings_.Theme = QStringLiteral("SM");
     int x = 0;
-    for (const auto& [picture, name] : pictureNames_) {
-        picture->SetPicture(LoadThemedPicture(name, settings_.Theme));
-        if (picture->parentWidget() == toolbar_) {
-            picture->move(x, 0);
-            x += picture->width();
+    for (const TPictureEntry& e : pictures_) {
+        e.Picture->SetPicture(LoadThemedPicture(e.Name, settings_.Theme));
+        if (e.Picture->parentWidget() == toolbar_) {
+            e.Picture->move(x, 0);
+            x += e.Picture->width();
         }
     }
     const TThemeSetting setting = ParseThemeSetting(settings_.Theme);
@@ -35,10 +36,10 @@ void TForm1::ApplyTheme()
         label->setPalette(pal);
     }
     // A failure (no current file) keeps its red.
-    if (!CurrentFile.isEmpty())
+    if (!session_->CurrentFile().isEmpty())
         SetStatusColour(text);
-    for (const auto& [picture, name] : pictureNames_)
-        picture->SetHighlight(text);
+    for (const TPictureEntry& e : pictures_)
+        e.Picture->SetHighlight(text);
     for (TGrip* grip : {viewGrip_, statusGrip_})
         grip->SetColour(middle);
     QPalette pal = palette();
@@ -58,7 +59,5 @@ void TForm1::SetTheme(const QString& setting)
     settings_.Theme = setting;
     ApplyTheme();
 }
-
-void TForm1::ShowThemePop() { themePop_->exec(); }
 
 } // namespace pelk::app

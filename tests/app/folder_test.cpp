@@ -15,7 +15,10 @@
 #include "app/chrome.h"
 #include "app/desktop_handlers.h"
 #include "app/folder_list.h"
+#include "app/edit_session.h"
+#include "app/folder_stepping.h"
 #include "app/form1.h"
+#include "app/view_modes.h"
 #include "app/image_view.h"
 #include "app/open_with.h"
 #include "app/settings.h"
@@ -34,7 +37,7 @@ QStringList Names(const TFolderList& list)
     return names;
 }
 
-QString Shown(const TForm1& form) { return QFileInfo(form.CurrentFile).fileName(); }
+QString Shown(const TForm1& form) { return QFileInfo(form.Session().CurrentFile()).fileName(); }
 
 QByteArray ReadAll(const QString& path)
 {
@@ -128,60 +131,72 @@ private slots:
         WriteFile(pics.filePath("c.png"), PngBytes(20, 10));
         auto form = MakeWindow(dir.path());
         QTest::keyClick(form.get(), Qt::Key_Space); // no folder listed yet: nothing
-        QVERIFY(form->CurrentFile.isEmpty());
+        QVERIFY(form->Session().CurrentFile().isEmpty());
 
         form->OpenDropped(pics.filePath("b.jpg"));
-        QCOMPARE(Names(form->FolderList()), QStringList({"..", "sub", "a.dat", "b.jpg", "c.png"}));
-        QCOMPARE(form->FolderList().CurrentIndex, 3);
+        QVERIFY(Settled(*form));
+        QCOMPARE(Names(form->Stepping().FolderList()), QStringList({"..", "sub", "a.dat", "b.jpg", "c.png"}));
+        QCOMPARE(form->Stepping().FolderList().CurrentIndex, 3);
         QTest::keyClick(form.get(), Qt::Key_Space);
+        QVERIFY(Settled(*form));
         QCOMPARE(Shown(*form), QString("c.png"));
         QCOMPARE(form->ResolutionText()->text(), QString("20x10, 100%"));
         QTest::keyClick(form.get(), Qt::Key_Space); // the end: nothing more
+        QVERIFY(Settled(*form));
         QCOMPARE(Shown(*form), QString("c.png"));
-        QCOMPARE(form->FolderList().CurrentIndex, 4);
+        QCOMPARE(form->Stepping().FolderList().CurrentIndex, 4);
         QTest::keyClick(form.get(), Qt::Key_Backspace);
+        QVERIFY(Settled(*form));
         QCOMPARE(Shown(*form), QString("b.jpg"));
         // a.dat is skipped silently, the folders are passed over, and the
         // shown picture stays the current entry.
         QTest::keyClick(form.get(), Qt::Key_Backspace);
+        QVERIFY(Settled(*form));
         QCOMPARE(Shown(*form), QString("b.jpg"));
         QCOMPARE(form->StatusText()->text(), QString("b.jpg"));
-        QVERIFY(form->SaveAsEnabled());
-        QCOMPARE(form->FolderList().CurrentIndex, 3);
+        QVERIFY(form->Session().PictureLoaded());
+        QCOMPARE(form->Stepping().FolderList().CurrentIndex, 3);
         QTest::keyClick(form.get(), Qt::Key_Space);
+        QVERIFY(Settled(*form));
         QCOMPARE(Shown(*form), QString("c.png"));
 
         QTest::keyClick(form.get(), Qt::Key_Home);
+        QVERIFY(Settled(*form));
         QCOMPARE(Shown(*form), QString("b.jpg"));
         QTest::keyClick(form.get(), Qt::Key_End);
+        QVERIFY(Settled(*form));
         QCOMPARE(Shown(*form), QString("c.png"));
         // Home does not ask about unsaved changes (AskYesNo would fail).
-        form->ImageModified = true;
+        form->Session().SetImageModified(true);
         QTest::keyClick(form.get(), Qt::Key_Home);
+        QVERIFY(Settled(*form));
         QCOMPARE(Shown(*form), QString("b.jpg"));
 
         // Stepping on asks first.
         QStringList asked;
-        form->Dialogs.AskYesNo = [&](const QString& q) {
+        form->Dialogs().AskYesNo = [&](const QString& q) {
             asked << q;
             return false;
         };
-        form->ImageModified = true;
+        form->Session().SetImageModified(true);
         emit form->Picture("Next")->Pressed();
+        QVERIFY(Settled(*form));
         QCOMPARE(asked, QStringList({"Save changes before closing?"}));
         QCOMPARE(Shown(*form), QString("c.png"));
-        QVERIFY(!form->ImageModified);
+        QVERIFY(!form->Session().ImageModified());
 
         // Yes, then a cancelled save dialog: the changes stay and nothing steps.
-        form->Dialogs.AskYesNo = [](const QString&) { return true; };
-        form->Dialogs.ChooseFileToSave = [](const QStringList&) { return QString(); };
-        form->ImageModified = true;
+        form->Dialogs().AskYesNo = [](const QString&) { return true; };
+        form->Dialogs().ChooseFileToSave = [](const QStringList&, const QString&) { return QString(); };
+        form->Session().SetImageModified(true);
         QTest::keyClick(form.get(), Qt::Key_Backspace);
+        QVERIFY(Settled(*form));
         QCOMPARE(Shown(*form), QString("c.png"));
-        QVERIFY(form->ImageModified);
+        QVERIFY(form->Session().ImageModified());
         form->OpenDropped(pics.filePath("b.jpg"));
+        QVERIFY(Settled(*form));
         QCOMPARE(Shown(*form), QString("c.png"));
-        QVERIFY(form->ImageModified);
+        QVERIFY(form->Session().ImageModified());
     }
 
     void DeleteMovesTheFileToTheTrash()
@@ -197,20 +212,23 @@ private slots:
             WriteFile(pics + "/" + name, PngBytes(8, 8));
         auto form = MakeWindow(dir.path());
         form->OpenDropped(pics + "/a.png");
+        QVERIFY(Settled(*form));
 
         QStringList asked;
         bool answer = false;
-        form->Dialogs.AskYesNo = [&](const QString& q) {
+        form->Dialogs().AskYesNo = [&](const QString& q) {
             asked << q;
             return answer;
         };
         QTest::keyClick(form.get(), Qt::Key_Delete);
+        QVERIFY(Settled(*form));
         QCOMPARE(asked, QStringList({"Are you sure you want to delete file \"a.png\" ?"}));
         QVERIFY(QFile::exists(pics + "/a.png"));
         QCOMPARE(Shown(*form), QString("a.png"));
 
         answer = true;
         QTest::keyClick(form.get(), Qt::Key_Delete);
+        QVERIFY(Settled(*form));
         QVERIFY(!QFile::exists(pics + "/a.png"));
         QCOMPARE(ReadAll(data + "/Trash/files/a.png"), PngBytes(8, 8));
         QVERIFY(ReadAll(data + "/Trash/info/a.png.trashinfo").contains("Path=" + QFile::encodeName(pics) + "/a.png"));
@@ -218,24 +236,26 @@ private slots:
 
         asked.clear();
         QTest::keyClick(form.get(), Qt::Key_F9); // no question
+        QVERIFY(Settled(*form));
         QVERIFY(asked.isEmpty());
         QVERIFY(QFile::exists(data + "/Trash/files/b.png"));
         QCOMPARE(Shown(*form), QString("c.png"));
         // The entries stay; stepping back passes over them without a word.
-        QCOMPARE(int(form->FolderList().Entries.size()), 4);
+        QCOMPARE(int(form->Stepping().FolderList().Entries.size()), 4);
         QTest::keyClick(form.get(), Qt::Key_Backspace);
+        QVERIFY(Settled(*form));
         QCOMPARE(Shown(*form), QString("c.png"));
         QCOMPARE(form->StatusText()->text(), QString("c.png"));
 
         // The grid's delete: never a folder, then the entry goes.
-        form->GridDelete(0);
-        form->GridDelete(4);
+        form->Stepping().GridDelete(0);
+        form->Stepping().GridDelete(4);
         QVERIFY(asked.isEmpty());
-        form->GridDelete(3);
+        form->Stepping().GridDelete(3);
         QCOMPARE(asked, QStringList({"Are you sure you want to delete file \"c.png\" ?"}));
         QVERIFY(QFile::exists(data + "/Trash/files/c.png"));
-        QCOMPARE(Names(form->FolderList()), QStringList({"..", "a.png", "b.png"}));
-        QCOMPARE(form->FolderList().CurrentIndex, 2);
+        QCOMPARE(Names(form->Stepping().FolderList()), QStringList({"..", "a.png", "b.png"}));
+        QCOMPARE(form->Stepping().FolderList().CurrentIndex, 2);
     }
 
     void ADeleteThatFindsNoTrashLeavesTheFile()
@@ -251,13 +271,15 @@ private slots:
         const QString picture = WriteFile(dir.filePath("a.png"), PngBytes(8, 8));
         auto form = MakeWindow(dir.path());
         form->OpenDropped(picture);
+        QVERIFY(Settled(*form));
         QString warned;
-        form->Dialogs.Warn = [&](const QString& m) { warned = m; };
-        form->DeleteFileNow(true);
+        form->Dialogs().Warn = [&](const QString& m) { warned = m; };
+        form->Stepping().DeleteFileNow(true);
+        QVERIFY(Settled(*form));
         QDir::setCurrent(before);
         QCOMPARE(warned, QString("Failed to delete file"));
         QCOMPARE(ReadAll(picture), PngBytes(8, 8));
-        QCOMPARE(form->CurrentFile, picture);
+        QCOMPARE(form->Session().CurrentFile(), picture);
         QVERIFY(!QFile::exists(dir.filePath("work/files/a.png")));
         QVERIFY(!QFile::exists(dir.filePath("work/info/a.png.trashinfo")));
     }
@@ -272,9 +294,9 @@ private slots:
         const QString file = WriteFile(dir.filePath("it's a \"test\"; $(touch x).png"), PngBytes(12, 6));
         {
             auto form = MakeWindow(dir.path());
-            QVERIFY(form->OpenImage(file, true));
-            form->Dialogs.ChooseProgram = [&] { return program; };
-            form->AddProgram();
+            QVERIFY(Opened(*form, file));
+            form->Dialogs().ChooseProgram = [&] { return program; };
+            form->Commands().Run(TCommand::AddProgram);
             QAction* openWith = Entry(form->ViewMenu(), "Open with", "Open with paint");
             QAction* openBmpWith = Entry(form->ViewMenu(), "Open as BMP with", "Open with paint");
             QVERIFY(openWith && openBmpWith);
@@ -289,7 +311,7 @@ private slots:
             edited.fill(qRgba(200, 100, 50, 255));
             edited.setPixel(4, 2, qRgba(1, 2, 3, 0x80));
             QApplication::clipboard()->setImage(edited);
-            form->PasteFromClipboard();
+            form->Session().PasteFromClipboard();
             openBmpWith->trigger();
             const QStringList args = TakeArguments(dir.path());
             QCOMPARE(args.size(), 1);
@@ -345,7 +367,7 @@ private slots:
 
         auto form = MakeWindow(dir.path());
         QApplication::clipboard()->setImage(QImage::fromData(PngBytes(4, 4)));
-        form->PasteFromClipboard();
+        form->Session().PasteFromClipboard();
         Entry(form->ViewMenu(), "Open as BMP with", "Associated Editor")->trigger();
         const QStringList args = TakeArguments(dir.path());
         QCOMPARE(args.size(), 2);

@@ -7,7 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/edit_session.h"
+#include "app/folder_stepping.h"
 #include "app/form1.h"
+#include "app/view_modes.h"
 #include "app/single_instance.h"
 #include "tests/app/suites.h"
 

@@ -7,7 +7,10 @@
 #include <QTest>
 
 #include "app/chrome.h"
+#include "app/edit_session.h"
+#include "app/folder_stepping.h"
 #include "app/form1.h"
+#include "app/view_modes.h"
 #include "app/theme.h"
 #include "app/theme_pop.h"
 #include "app/theme_table.h"
@@ -149,7 +152,7 @@ private slots:
             QCOMPARE(list->item(5)->text(), QString("Big Violet"));
             pop->accept();
         });
-        form.ShowThemePop();
+        form.Commands().Run(TCommand::ChangeTheme);
         QCOMPARE(TThemePop::SettingOfLine(9), QString("HD_EM"));
         QCOMPARE(TThemePop::SettingOfLine(12), QString("SM_RD"));
     }

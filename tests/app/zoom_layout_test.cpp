@@ -6,7 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/edit_session.h"
+#include "app/folder_stepping.h"
 #include "app/form1.h"
+#include "app/view_modes.h"
 #include "app/image_view.h"
 #include "app/layout.h"
 #include "app/zoom.h"
@@ -31,7 +34,7 @@ void Show(TForm1& form, const QImage& image)
 {
     form.View()->SetImage(image);
     form.ShowDetails("/tmp/picture.png", "PNG");
-    form.AdjustZoom();
+    form.Modes().AdjustZoom();
 }
 
 } // namespace
@@ -80,17 +83,17 @@ private slots:
         QTemporaryDir dir;
         auto form = MakeWindow(dir.path());
         Show(*form, Stripes(4000, 3000));
-        QCOMPARE(form->ZoomIndex(), 4); // the smaller of 1000 / 4000 and 600 / 3000
+        QCOMPARE(form->Modes().ZoomIndex(), 4); // the smaller of 1000 / 4000 and 600 / 3000
         QCOMPARE(form->ResolutionText()->text(), QString("4000x3000, 20%"));
         for (int i = 0; i < 20; ++i)
-            form->ZoomIn();
-        QCOMPARE(form->ZoomIndex(), 19);
+            form->Modes().ZoomIn();
+        QCOMPARE(form->Modes().ZoomIndex(), 19);
         QCOMPARE(form->View()->Scale(), 16.0);
         for (int i = 0; i < 20; ++i)
-            form->ZoomOut();
-        QCOMPARE(form->ZoomIndex(), 0);
+            form->Modes().ZoomOut();
+        QCOMPARE(form->Modes().ZoomIndex(), 0);
         QCOMPARE(form->ResolutionText()->text(), QString("4000x3000, 5%"));
-        form->Zoom100();
+        form->Modes().Zoom100();
         QCOMPARE(form->ResolutionText()->text(), QString("4000x3000, 100%"));
     }
 
@@ -100,14 +103,14 @@ private slots:
         auto form = MakeWindow(dir.path());
         Show(*form, Stripes(200, 100));
         QCOMPARE(form->View()->Scale(), 1.0);
-        form->ToggleFitToScreen();
-        QVERIFY(form->Ticked(TTick::FitToScreen));
+        form->Modes().ToggleFitToScreen();
+        QVERIFY(form->Commands().Checked(TCommand::FitToScreen));
         QCOMPARE(form->View()->Scale(), 5.0);
         QCOMPARE(form->ResolutionText()->text(), QString("200x100, 500%"));
-        form->ZoomIn();
-        QCOMPARE(form->ZoomIndex(), 14);
+        form->Modes().ZoomIn();
+        QCOMPARE(form->Modes().ZoomIndex(), 14);
         QCOMPARE(form->View()->Scale(), 5.0);
-        form->ToggleFitToScreen(); // off: the scale stays
+        form->Modes().ToggleFitToScreen(); // off: the scale stays
         QCOMPARE(form->View()->Scale(), 5.0);
     }
 
@@ -116,8 +119,8 @@ private slots:
         QTemporaryDir dir;
         auto form = MakeWindow(dir.path(), {600, 300});
         Show(*form, Stripes(8, 8));
-        form->ZoomIn();
-        form->ZoomIn(); // 200 %
+        form->Modes().ZoomIn();
+        form->Modes().ZoomIn(); // 200 %
         QVERIFY(!form->View()->Smooth());
         QImage shot = form->View()->viewport()->grab().toImage();
         const QPoint o((600 - 16) / 2, (300 - 16) / 2);
@@ -125,15 +128,15 @@ private slots:
         QCOMPARE(shot.pixel(o + QPoint(1, 3)), 0xFF000000u);
         QCOMPARE(shot.pixel(o + QPoint(2, 3)), 0xFFFFFFFFu);
         QCOMPARE(shot.pixel(o + QPoint(3, 3)), 0xFFFFFFFFu);
-        form->ToggleAntialising();
+        form->Modes().ToggleAntialising();
         QVERIFY(form->View()->Smooth());
         shot = form->View()->viewport()->grab().toImage();
         const int grey = qRed(shot.pixel(o + QPoint(4, 3)));
         QVERIFY2(grey > 20 && grey < 235, qPrintable(QString::number(grey)));
-        form->ToggleAntialising();
-        form->Zoom100();
-        form->ZoomOut();
-        form->ZoomOut(); // 50 %: smooth whatever the tick says
+        form->Modes().ToggleAntialising();
+        form->Modes().Zoom100();
+        form->Modes().ZoomOut();
+        form->Modes().ZoomOut(); // 50 %: smooth whatever the tick says
         QVERIFY(form->View()->Smooth());
         shot = form->View()->viewport()->grab().toImage();
         const QPoint half((600 - 4) / 2, (300 - 4) / 2);
@@ -145,15 +148,15 @@ private slots:
     {
         QTemporaryDir dir;
         auto form = MakeWindow(dir.path());
-        form->ToggleStatusbar();
-        QVERIFY(!form->Ticked(TTick::Statusbar));
-        form->GoFullscreen();
-        QVERIFY(form->Ticked(TTick::FullScreen));
-        QVERIFY(!form->Ticked(TTick::Toolbar));
-        form->LeaveFullscreen();
-        QVERIFY(!form->Ticked(TTick::FullScreen));
-        QVERIFY(!form->Ticked(TTick::Statusbar));
-        QVERIFY(form->Ticked(TTick::Toolbar));
+        form->Modes().ToggleStatusbar();
+        QVERIFY(!form->Commands().Checked(TCommand::Statusbar));
+        form->Modes().GoFullscreen();
+        QVERIFY(form->Commands().Checked(TCommand::Fullscreen));
+        QVERIFY(!form->Commands().Checked(TCommand::Toolbar));
+        form->Modes().LeaveFullscreen();
+        QVERIFY(!form->Commands().Checked(TCommand::Fullscreen));
+        QVERIFY(!form->Commands().Checked(TCommand::Statusbar));
+        QVERIFY(form->Commands().Checked(TCommand::Toolbar));
     }
 
     void WheelZoomsAndCtrlWheelScrolls()
@@ -164,12 +167,12 @@ private slots:
         QWheelEvent up(QPointF(50, 50), QPointF(50, 50), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
                        Qt::NoScrollPhase, false);
         QApplication::sendEvent(form->View()->viewport(), &up);
-        QCOMPARE(form->ZoomIndex(), 10);
+        QCOMPARE(form->Modes().ZoomIndex(), 10);
         const int before = form->View()->verticalScrollBar()->value();
         QWheelEvent down(QPointF(50, 50), QPointF(50, 50), {}, {0, -120}, Qt::NoButton, Qt::ControlModifier,
                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(form->View()->viewport(), &down);
-        QCOMPARE(form->ZoomIndex(), 10); // Ctrl scrolls instead
+        QCOMPARE(form->Modes().ZoomIndex(), 10); // Ctrl scrolls instead
         QCOMPARE(form->View()->verticalScrollBar()->value() - before, 15); // 10 times the scale 1.5
     }
 

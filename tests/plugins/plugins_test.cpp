@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
+#include <future>
 
 #include "app/plugins/maker_client.h"
 #include "app/plugins/plugin_installer.h"
@@ -132,7 +133,7 @@ private slots:
     void failedDownloadsLeaveNoPackage();
     void dialogListsThePluginsAndShowsTheOutcome();
     void offerIsMadeOnce();
-    void toolStepKeepsEventsFlowingWithinItsLimit();
+    void toolStepEndsAtItsLimitOrWhenCancelled();
 };
 
 void TPluginsTest::endpointAddresses()
@@ -367,27 +368,32 @@ void TPluginsTest::offerIsMadeOnce()
     QCOMPARE(answerer.texts.size(), 2);
 }
 
-void TPluginsTest::toolStepKeepsEventsFlowingWithinItsLimit()
+void TPluginsTest::toolStepEndsAtItsLimitOrWhenCancelled()
 {
     TPlace place{QString(), QString()};
-    place.settings.ToolTimeLimit = 1;
     QDir().mkpath(place.tools);
+    // dwebp writes its picture after two seconds.
     const QString dwebp = place.tools + QStringLiteral("/dwebp");
     QFile script(dwebp);
     QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nexec sleep 1000\n");
+    script.write("#!/bin/sh\nsleep 2\nprintf 'P6 1 1 255\\n\\001\\002\\003' > \"$4\"\n");
     script.close();
     script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     const QString picture = place.dir.filePath(QStringLiteral("slow.webp"));
     QFile(picture).open(QIODevice::WriteOnly);
 
-    int ticks = 0;
-    QTimer ticker;
-    connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-    ticker.start(50);
     TQBitmap image;
+    QCOMPARE(ViewerToolStep(place.settings, place.tools)(picture.toStdString(), image), 0);
+    place.settings.ToolTimeLimit = 1;
     QCOMPARE(ViewerToolStep(place.settings, place.tools)(picture.toStdString(), image), 2);
-    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+    place.settings.ToolTimeLimit = 60;
+    const TCancel cancel;
+    QTimer::singleShot(100, [cancel] { cancel.Cancel(); });
+    auto step = std::async(std::launch::async, [&] {
+        return ViewerToolStep(place.settings, place.tools, cancel)(picture.toStdString(), image);
+    });
+    QTRY_VERIFY(step.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+    QCOMPARE(step.get(), 2);
 }
 
 } // namespace pelk
