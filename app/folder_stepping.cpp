@@ -14,7 +14,11 @@ TFolderStepping::TFolderStepping(TEditSession& session, const TDialogs& dialogs,
 {
 }
 
-void TFolderStepping::ListFiles(const QString& folder, const QString& select) { app::ListFiles(list_, folder, select); }
+void TFolderStepping::ListFiles(const QString& folder, const QString& select)
+{
+    folder_ = folder;
+    app::ListFiles(list_, folder, select);
+}
 
 void TFolderStepping::StepFrom(int from, int direction) { TryFrom(from, direction, list_.CurrentIndex); }
 

@@ -24,6 +24,8 @@ public:
     // Stepping keys act once a folder has been listed.
     bool Listed() const { return list_.CurrentIndex >= 0; }
     void ListFiles(const QString& folder, const QString& select);
+    // The folder listed last; empty before the first listing.
+    const QString& Folder() const { return folder_; }
 
     void NextImage();
     void PrevImage();
@@ -49,6 +51,7 @@ private:
     TOpen open_;
     std::function<void()> adjustZoom_;
     TFolderList list_;
+    QString folder_;
 };
 
 } // namespace pelk::app

@@ -1,5 +1,6 @@
 // Putting a file into the window: OpenImage behind every entry point, and
 // the two operations that own the status line afterwards.
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -123,6 +124,12 @@ void TForm1::ClearImage(const QString& message)
 
 void TForm1::UpdateResolutionText()
 {
+    // Without a picture (none yet, or the black one a failure leaves) there
+    // is no resolution to tell.
+    if (!session_->PictureLoaded()) {
+        resolutionText_->clear();
+        return;
+    }
     resolutionText_->setText(app::ResolutionText(view_->Image().width(), view_->Image().height(), view_->Scale()));
 }
 
@@ -153,7 +160,13 @@ void TForm1::OpenCommand()
     session_->SetImageModified(false);
     if (openFilter_.isEmpty())
         openFilter_ = OpenDialogFilter();
-    const QString chosen = dialogs_.ChooseFileToOpen(openFilter_, QString());
+    // Beside the shown picture, else in the folder listed last, else at home.
+    QString folder = QDir::homePath();
+    if (!QFileInfo(session_->CurrentFile()).fileName().isEmpty())
+        folder = QFileInfo(session_->CurrentFile()).absolutePath();
+    else if (!stepping_->Folder().isEmpty())
+        folder = stepping_->Folder();
+    const QString chosen = dialogs_.ChooseFileToOpen(openFilter_, folder);
     if (!chosen.isEmpty())
         OpenAndList(chosen);
 }

@@ -248,6 +248,31 @@ private slots:
         QCOMPARE(form->Session().CurrentFile(), path);
     }
 
+    void TheOpenDialogStartsWhereThePictureIs()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("pics");
+        QDir(dir.path()).mkpath("home");
+        TEnvironment env{{"HOME", dir.filePath("home")}};
+        auto form = MakeWindow(dir.path());
+        QStringList folders;
+        QString answer;
+        form->Dialogs().ChooseFileToOpen = [&](const QString&, const QString& folder) {
+            folders << folder;
+            return answer;
+        };
+        form->OpenCommand(); // nothing shown or listed yet: home
+        answer = WriteFile(dir.filePath("pics/one.png"), PngBytes(8, 8));
+        form->OpenCommand();
+        QVERIFY(Settled(*form));
+        answer.clear();
+        form->OpenCommand(); // beside the shown picture
+        form->ClearImage("gone");
+        form->OpenCommand(); // nothing shown: the folder listed
+        QCOMPARE(folders, QStringList({dir.filePath("home"), dir.filePath("home"), dir.filePath("pics"),
+                                       dir.filePath("pics")}));
+    }
+
     void ClosingWithChangesCanBeCancelled()
     {
         QTemporaryDir dir;

@@ -97,6 +97,22 @@ private slots:
         QCOMPARE(form->ResolutionText()->text(), QString("4000x3000, 100%"));
     }
 
+    void WithoutPictureZoomShowsNoResolution()
+    {
+        QTemporaryDir dir;
+        auto form = MakeWindow(dir.path());
+        QTest::keyClick(form.get(), Qt::Key_Plus);
+        QCOMPARE(form->Modes().ZoomIndex(), 10);
+        QCOMPARE(form->ResolutionText()->text(), QString());
+        // After a failure the black picture left behind is no picture either.
+        Show(*form, Stripes(40, 30));
+        form->ClearImage("gone");
+        QTest::keyClick(form.get(), Qt::Key_Minus);
+        QCOMPARE(form->ResolutionText()->text(), QString());
+        Show(*form, Stripes(40, 30));
+        QCOMPARE(form->ResolutionText()->text(), QString("40x30, 100%"));
+    }
+
     void FitModeEnlargesAndZoomGoesOnFromTheStepBelow()
     {
         QTemporaryDir dir;
