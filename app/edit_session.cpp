@@ -13,7 +13,6 @@
 #include "app/image_view.h"
 #include "app/save_filter.h"
 #include "app/selector.h"
-#include "core/bitmap.h"
 #include "formats/save_as.h"
 
 namespace pelk::app {
@@ -151,12 +150,12 @@ void TEditSession::CropSelection()
     // Before the frame was ever shown there is nothing chosen to keep.
     if (!selectorEverShown_)
         return;
-    const QRect keep = CropRect(view_->Selector());
-    if (keep.width() < 1 || keep.height() < 1 || int64_t(keep.width()) * keep.height() > MaxPixels())
-        return;
     const QImage picture = view_->Image();
+    // A frame kept from a larger picture is cut to this one.
+    const QRect keep = CropRect(view_->Selector()) & picture.rect();
+    if (keep.isEmpty())
+        return;
     SaveUndo(picture);
-    // Parts of the frame beyond the picture come out transparent.
     view_->SetImage(picture.copy(keep));
     emit PictureChanged();
     HideSelector();

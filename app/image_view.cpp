@@ -215,7 +215,7 @@ QPointF TImageView::ToView(QPointF at) const { return at * scale_ + Origin(); }
 
 void TImageView::ShowSelector(const QRectF& frame)
 {
-    selector_ = frame;
+    selector_ = KeepInside(frame, image_.size());
     selectorShown_ = true;
     viewport()->update();
 }
@@ -299,7 +299,7 @@ void TImageView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
     if (grab_ != TGrab::None) {
-        const QRectF moved = Dragged(grabFrame_, grab_, grabFrom_, ToPicture(at));
+        const QRectF moved = Dragged(grabFrame_, grab_, grabFrom_, ToPicture(at), image_.size());
         if (moved != selector_) {
             selector_ = moved;
             viewport()->update();

@@ -42,8 +42,8 @@ public:
     QPointF ToPicture(QPointF at) const;
     QPointF ToView(QPointF at) const;
 
-    // The crop selection frame, in picture coordinates; it keeps its last
-    // place while hidden.
+    // The crop selection frame, in picture coordinates, always inside the
+    // picture; it keeps its last place while hidden.
     void ShowSelector(const QRectF& frame);
     void HideSelector();
     bool SelectorVisible() const { return selectorShown_; }

@@ -202,26 +202,66 @@ private slots:
         QCOMPARE(form->ResolutionText()->text(), QString("25x15, 100%"));
         QVERIFY(!form->View()->SelectorVisible());
         QVERIFY(form->Session().UndoEnabled());
-        QVERIFY(!form->Session().ImageModified()); // as written: a crop is no unsaved change
+        QVERIFY(!form->Session().ImageModified()); // a crop leaves no unsaved change of its own
 
-        // The hidden frame keeps its place; the part beyond the picture
-        // comes out transparent.
+        // The hidden frame keeps its place. Asked for partly beyond the
+        // picture (25 x 15 now), it is moved back inside.
         form->View()->ShowSelector(QRectF(20, 10, 10, 10));
+        QCOMPARE(form->View()->Selector(), QRectF(15, 5, 10, 10));
         QTest::keyClick(form.get(), Qt::Key_Escape);
         QVERIFY(!form->View()->SelectorVisible());
         form->Session().CropSelection();
-        const QImage cut = Shown(*form);
-        QCOMPARE(cut.size(), QSize(10, 10));
-        QCOMPARE(cut.pixel(4, 4), original.pixel(34, 27));
-        QCOMPARE(qAlpha(cut.pixel(5, 5)), 0);
+        QCOMPARE(Shown(*form), original.copy(25, 18, 10, 10));
     }
 
-    void FrameRoundsAsWritten()
+    void FrameStaysInsideThePicture()
+    {
+        QTemporaryDir dir;
+        auto form = MakeWindow(dir.path());
+        const QImage original = Ramp(64, 48);
+        Open(*form, dir, original);
+        TImageView* view = form->View();
+        emit form->Picture("Show Selector")->Pressed();
+        view->ShowSelector(QRectF(50, 40, 5, 5));
+        // "Resize Selector" keeps the size asked for and moves the frame in;
+        // a size beyond the picture's becomes the picture's.
+        SizeFrame(*form, {25, 15});
+        QCOMPARE(view->Selector(), QRectF(39, 33, 25, 15));
+        SizeFrame(*form, {100, 100});
+        QCOMPARE(view->Selector(), QRectF(0, 0, 64, 48));
+
+        // A corner dragged past the edge stops at it; the frame dragged past
+        // it stops there whole.
+        view->ShowSelector(QRectF(10, 10, 20, 20));
+        QWidget* viewport = view->viewport();
+        const QPoint corner = view->ToView({30, 30}).toPoint();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, corner);
+        QTest::mouseMove(viewport, view->ToView({90, 70}).toPoint());
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, view->ToView({90, 70}).toPoint());
+        QCOMPARE(view->Selector(), QRectF(10, 10, 54, 38));
+        view->ShowSelector(QRectF(10, 10, 20, 20));
+        const QPoint inside = view->ToView({20, 20}).toPoint();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, inside);
+        QTest::mouseMove(viewport, inside + QPoint(-300, 200));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, inside + QPoint(-300, 200));
+        QCOMPARE(view->Selector(), QRectF(0, 28, 20, 20));
+
+        // Whatever the frame, the crop is all picture.
+        form->Session().CropSelection();
+        QCOMPARE(Shown(*form), original.copy(0, 28, 20, 20));
+
+        // A picture smaller than the first frame gets a frame of its own size.
+        Open(*form, dir, Ramp(5, 4), "tiny.png");
+        emit form->Picture("Show Selector")->Pressed();
+        QCOMPARE(view->Selector(), QRectF(0, 0, 5, 4));
+    }
+
+    void FrameRoundsToWholePixels()
     {
         QCOMPARE(CropRect(QRectF(QPointF(2.5, 3.5), QPointF(12.4, 8.6))), QRect(2, 4, 10, 5));
         QCOMPARE(CropRect(QRectF(1.5, 0.5, 2.5, 3.5)), QRect(2, 0, 2, 4));
         // A corner stops one pixel short of the opposite one.
-        QCOMPARE(Dragged(QRectF(10, 10, 5, 5), TGrab::TopLeft, {}, {40, 3.4}), QRectF(14, 3, 1, 12));
+        QCOMPARE(Dragged(QRectF(10, 10, 5, 5), TGrab::TopLeft, {}, {40, 3.4}, {100, 100}), QRectF(14, 3, 1, 12));
         QCOMPARE(GrabAt(QRectF(100, 100, 50, 40), {104, 96}), TGrab::TopLeft);
         QCOMPARE(GrabAt(QRectF(100, 100, 50, 40), {148, 141}), TGrab::BottomRight);
         QCOMPARE(GrabAt(QRectF(100, 100, 50, 40), {120, 120}), TGrab::Move);
