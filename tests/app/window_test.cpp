@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
+#include <zlib.h>
 
 #include "app/association_list.h"
 #include "app/chrome.h"
@@ -22,6 +24,17 @@ namespace {
 const QColor kRed(255, 0, 0);
 
 QColor StatusColour(const TForm1& form) { return form.StatusText()->palette().color(QPalette::WindowText); }
+
+// A PNG whose header says 20000 x 20000: its IHDR patched, with its CRC.
+QByteArray HugePng()
+{
+    QByteArray png = PngBytes(1, 1);
+    for (int i = 0; i < 2; ++i)
+        qToBigEndian<quint32>(20000, png.data() + 16 + 4 * i);
+    qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef*>(png.constData() + 12), 17)),
+                          png.data() + 29);
+    return png;
+}
 
 bool AllBlack(const QImage& image)
 {
@@ -52,6 +65,8 @@ private slots:
                                 << "Image \"huge.pgm\" is too big. Max supported is 3000x3000";
         QTest::newRow("code 20") << "big.ppm" << QByteArray("P6 1 1 255\n") << "Image \"big.ppm\" is too big";
         QTest::newRow("code 21") << "empty.ppm" << QByteArray("") << "File \"empty.ppm\" is empty";
+        // More pixels than any picture may have: too big, not unreadable.
+        QTest::newRow("PNG over the pixel cap") << "huge.png" << HugePng() << "Image \"huge.png\" is too big";
     }
     void FailuresShowTheirMessageInRed()
     {
