@@ -17,6 +17,7 @@
 #include "app/image_view.h"
 #include "app/layout.h"
 #include "app/open_with.h"
+#include "app/theme.h"
 #include "app/plugins/plugin_offer.h"
 #include "app/theme_pop.h"
 #include "app/theme_table.h"
@@ -178,6 +179,19 @@ void TForm1::FormShow()
     // Only the first showing opens the command line's file.
     if (!arguments_.isEmpty())
         OpenAndList(QFileInfo(arguments_.first()).absoluteFilePath());
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // Maximized, the picture shows that it restores.
+    for (TPictureEntry& e : pictures_)
+        if (e.Command == TCommand::Maximize) {
+            e.Name = isMaximized() ? QStringLiteral("restore") : QStringLiteral("max");
+            e.Picture->SetPicture(LoadThemedPicture(e.Name, settings_.Theme));
+        }
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -21,6 +21,7 @@ void TForm1::Resizer()
     in.Toolbar = modes_->ToolbarVisible();
     in.Statusbar = modes_->StatusbarVisible();
     in.Grid = browser_.Visible();
+    in.Frame = !modes_->FullScreen();
     in.Grip = QSize(TGrip::kSize, TGrip::kSize);
     const TLayout l = ComputeLayout(in);
 

@@ -25,6 +25,8 @@ struct TLayoutInput {
     bool Toolbar = true;
     bool Statusbar = true;
     bool Grid = false;
+    // The thin frame around the parts; none in full screen.
+    bool Frame = true;
     QSize Grip{16, 16};
 };
 

@@ -6,12 +6,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/chrome.h"
 #include "app/edit_session.h"
 #include "app/folder_stepping.h"
 #include "app/form1.h"
 #include "app/view_modes.h"
 #include "app/image_view.h"
 #include "app/layout.h"
+#include "app/theme.h"
 #include "app/zoom.h"
 #include "tests/app/suites.h"
 
@@ -113,6 +115,29 @@ private slots:
         QCOMPARE(form->ResolutionText()->text(), QString("40x30, 100%"));
     }
 
+    void MaximizedTheMaximizePictureRestores()
+    {
+        QTemporaryDir dir;
+        auto form = MakeWindow(dir.path());
+        TPicture* maximize = form->Picture("Maximize");
+        const QString theme = form->Settings().Theme;
+        QCOMPARE(maximize->Picture(), LoadThemedPicture("max", theme));
+        emit maximize->Clicked();
+        QTRY_VERIFY(form->isMaximized());
+        QCOMPARE(maximize->Picture(), LoadThemedPicture("restore", theme));
+        form->SetTheme("SM_EM"); // a new theme keeps the picture's part
+        QCOMPARE(maximize->Picture(), LoadThemedPicture("restore", "SM_EM"));
+        emit maximize->Clicked();
+        QTRY_VERIFY(!form->isMaximized());
+        QCOMPARE(maximize->Picture(), LoadThemedPicture("max", "SM_EM"));
+        // Drawn in both sets, as large as the picture it stands in for.
+        for (const char* set : {"restore_sm", "restore_hd"}) {
+            const QImage picture = LoadPictureResource(set);
+            QVERIFY2(!picture.isNull(), set);
+            QCOMPARE(picture.size(), LoadPictureResource(QString(set).replace("restore", "max")).size());
+        }
+    }
+
     void FitModeEnlargesAndZoomGoesOnFromTheStepBelow()
     {
         QTemporaryDir dir;
@@ -169,6 +194,8 @@ private slots:
         form->Modes().GoFullscreen();
         QVERIFY(form->Commands().Checked(TCommand::Fullscreen));
         QVERIFY(!form->Commands().Checked(TCommand::Toolbar));
+        // The picture takes the whole screen, without the window's thin frame.
+        QTRY_COMPARE(form->View()->geometry(), form->rect());
         form->Modes().LeaveFullscreen();
         QVERIFY(!form->Commands().Checked(TCommand::Fullscreen));
         QVERIFY(!form->Commands().Checked(TCommand::Statusbar));
@@ -215,6 +242,8 @@ private slots:
         QCOMPARE(l.View.top(), 34);
         in.Toolbar = in.Statusbar = false;
         QCOMPARE(ComputeLayout(in).View, QRect(1, 1, 1000, 615));
+        in.Frame = false;
+        QCOMPARE(ComputeLayout(in).View, QRect(0, 0, 1002, 617));
 
         in = {};
         in.Client = {1002, 617};
