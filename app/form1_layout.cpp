@@ -23,6 +23,23 @@ void TForm1::Resizer()
     in.Grid = browser_.Visible();
     in.Frame = !modes_->FullScreen();
     in.Grip = QSize(TGrip::kSize, TGrip::kSize);
+    // The toolbar wraps in a window too narrow for one row.
+    std::vector<TPicture*> tools;
+    std::vector<int> widths;
+    std::vector<bool> separators;
+    for (const TPictureEntry& e : pictures_)
+        if (e.Picture->parentWidget() == toolbar_) {
+            tools.push_back(e.Picture);
+            widths.push_back(e.Picture->width());
+            separators.push_back(!e.Command);
+        }
+    const TToolbarFlow flow = FlowToolbar(widths, separators, in.Client.width() - (in.Frame ? 2 : 0));
+    for (size_t i = 0; i < tools.size(); ++i) {
+        tools[i]->setVisible(bool(flow.Places[i]));
+        if (flow.Places[i])
+            tools[i]->move(*flow.Places[i]);
+    }
+    in.ToolbarRows = flow.Rows;
     const TLayout l = ComputeLayout(in);
 
     titleBar_->setVisible(in.TitleBar);

@@ -16,14 +16,8 @@ void TForm1::ApplyTheme()
 {
     if (settings_.Theme.isEmpty())
         settings_.Theme = QStringLiteral("SM");
-    int x = 0;
-    for (const TPictureEntry& e : pictures_) {
+    for (const TPictureEntry& e : pictures_)
         e.Picture->SetPicture(LoadThemedPicture(e.Name, settings_.Theme));
-        if (e.Picture->parentWidget() == toolbar_) {
-            e.Picture->move(x, 0);
-            x += e.Picture->width();
-        }
-    }
     const TThemeSetting setting = ParseThemeSetting(settings_.Theme);
     const TTheme& row = FindTheme(setting.Code);
     const QColor background(row.Background), text(row.Text), middle(row.Middle);
@@ -58,6 +52,8 @@ void TForm1::SetTheme(const QString& setting)
 {
     settings_.Theme = setting;
     ApplyTheme();
+    // The other icon set has pictures of another size.
+    Resizer();
 }
 
 } // namespace pelk::app

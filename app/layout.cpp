@@ -11,8 +11,8 @@ TLayout ComputeLayout(const TLayoutInput& in)
     // Each part below another keeps a gap of one pixel.
     int viewTop = frame + (in.TitleBar ? kTitleBarHeight + 1 : 0);
     if (in.Toolbar) {
-        l.Toolbar = {frame, viewTop, l.TitleBar.width(), kToolbarHeight};
-        viewTop += kToolbarHeight + 1;
+        l.Toolbar = {frame, viewTop, l.TitleBar.width(), kToolbarHeight * in.ToolbarRows};
+        viewTop += l.Toolbar.height() + 1;
     }
     const int statusTop = ch - kStatusHeight - frame;
     const int viewHeight = in.Statusbar ? statusTop - 1 - viewTop : ch - viewTop - frame;
@@ -33,6 +33,35 @@ TLayout ComputeLayout(const TLayoutInput& in)
     const int textWidth = l.Format.left() - kResolutionLeft - kResolutionWidth - 40;
     l.StatusText = {kResolutionLeft + kResolutionWidth + 20, 0, std::max(textWidth, 0), kStatusHeight};
     return l;
+}
+
+TToolbarFlow FlowToolbar(const std::vector<int>& widths, const std::vector<bool>& separators, int width)
+{
+    TToolbarFlow flow;
+    int x = 0, row = 0;
+    const auto wrap = [&] {
+        ++row;
+        x = 0;
+    };
+    for (size_t i = 0; i < widths.size(); ++i) {
+        if (i == 0 || separators[i]) {
+            int group = widths[i];
+            for (size_t j = i + 1; j < widths.size() && !separators[j]; ++j)
+                group += widths[j];
+            if (x > 0 && x + group > width)
+                wrap();
+        }
+        if (separators[i] && x == 0) {
+            flow.Places.push_back(std::nullopt);
+            continue;
+        }
+        if (x > 0 && x + widths[i] > width)
+            wrap();
+        flow.Places.push_back(QPoint(x, row * kToolbarHeight));
+        x += widths[i];
+    }
+    flow.Rows = row + 1;
+    return flow;
 }
 
 QString FitFileName(const QString& name, int width, const QFontMetrics& metrics)

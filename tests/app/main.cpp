@@ -87,11 +87,13 @@ std::unique_ptr<TForm1> MakeWindow(const QString& folder, QSize viewSize, QStrin
         offer->stop();
     form->setMaximumHeight(QWIDGETSIZE_MAX);
     // The view spans the client width less 2 and its height less title bar,
-    // toolbar, status line and the gaps between them.
+    // toolbar (one row of pictures), status line and the gaps between them.
     form->setGeometry(0, 0, viewSize.width() + 2, viewSize.height() + 118);
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
         qFatal("window not exposed");
+    // A narrow window has a toolbar of more rows.
+    form->resize(form->width(), form->height() + viewSize.height() - form->View()->height());
     if (form->View()->size() != viewSize)
         qFatal("view is %dx%d", form->View()->width(), form->View()->height());
     if (!Settled(*form))

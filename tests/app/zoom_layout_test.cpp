@@ -255,6 +255,46 @@ private slots:
         QCOMPARE(l.SecondStatus, QRect(502, 583, 499, 33));
     }
 
+    void ANarrowWindowWrapsTheToolbar()
+    {
+        QTemporaryDir dir;
+        auto form = MakeWindow(dir.path(), {598, 400});
+        QWidget* toolbar = form->Picture("Undo")->parentWidget();
+        const char* const hints[] = {"Undo", "Browse Images", "Effects", "Copy", "Paste", "Previous", "Next",
+                                     "Previous Frame", "Next Frame", "Print", "Scan", "Zoom Out", "Zoom 100%",
+                                     "Zoom In", "Website Screenshot", "Youtube Screenshot", "Desktop Screenshot",
+                                     "Show Selector", "Save As Screensaver", "Toggle Fullscreen", "Delete Image"};
+        // Every picture shows, whole, and none covers another.
+        QList<QRect> places;
+        for (const char* hint : hints) {
+            TPicture* p = form->Picture(hint);
+            QVERIFY2(p->isVisible(), hint);
+            QVERIFY2(toolbar->rect().contains(p->geometry()), hint);
+            for (const QRect& other : places)
+                QVERIFY2(!other.intersects(p->geometry()), hint);
+            places << p->geometry();
+        }
+        QCOMPARE(toolbar->height(), 2 * kToolbarHeight);
+        QCOMPARE(form->View()->y(), toolbar->geometry().bottom() + 2);
+        // Wide enough, one row again.
+        form->resize(1200, form->height());
+        QCOMPARE(toolbar->height(), kToolbarHeight);
+        QCOMPARE(form->Picture("Delete Image")->y(), 0);
+
+        // Groups wrap whole, and their separator stays behind.
+        const TToolbarFlow flow = FlowToolbar({10, 5, 10, 10, 5, 10}, {false, true, false, false, true, false}, 36);
+        QCOMPARE(flow.Rows, 2);
+        QCOMPARE(flow.Places[2], std::optional(QPoint(15, 0)));
+        QCOMPARE(flow.Places[3], std::optional(QPoint(25, 0)));
+        QVERIFY(!flow.Places[4]);
+        QCOMPARE(flow.Places[5], std::optional(QPoint(0, kToolbarHeight)));
+        // A group wider than the toolbar goes picture by picture.
+        const TToolbarFlow wide = FlowToolbar({10, 5, 30, 30}, {false, true, false, false}, 36);
+        QCOMPARE(wide.Rows, 3);
+        QVERIFY(!wide.Places[1]);
+        QCOMPARE(wide.Places[3], std::optional(QPoint(0, 2 * kToolbarHeight)));
+    }
+
     void LongNamesKeepTheirStartAndExtension()
     {
         const QFontMetrics m(QApplication::font());
