@@ -24,7 +24,10 @@ void TPluginOffer::start() { timer_.start(); }
 
 void TPluginOffer::Offer()
 {
-    if (asked_)
+    // Without the maker's host or the digest to trust the package by, an
+    // installation could only fail: no question takes the keyboard for
+    // that, and the offer waits for a start where it can succeed.
+    if (asked_ || settings_.MainHost.isEmpty() || settings_.PluginsDigest.isEmpty())
         return;
     asked_ = true;
     emit offerMade();

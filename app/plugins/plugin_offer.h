@@ -1,5 +1,6 @@
 // The one-time offer to install the plugin package, ten seconds after the
-// main window was made, and the "Download plugins" dialog it leads to. The
+// main window was made (once the settings name the maker's host and the
+// package's digest), and the "Download plugins" dialog it leads to. The
 // main window owns one, calls start() when it is created, and ShowDialog()
 // from its "Download Plugins" menu entry.
 #pragma once

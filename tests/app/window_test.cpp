@@ -1,13 +1,18 @@
 // The main window's opening chain and its entry points, the status line it
 // fills, and closing with unsaved changes.
 #include <QDir>
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 #include <zlib.h>
 
 #include "app/association_list.h"
+#include "app/plugins/plugin_offer.h"
 #include "app/chrome.h"
 #include "app/edit_session.h"
 #include "app/folder_stepping.h"
@@ -286,6 +291,44 @@ private slots:
         form->OpenCommand(); // nothing shown: the folder listed
         QCOMPARE(folders, QStringList({dir.filePath("home"), dir.filePath("home"), dir.filePath("pics"),
                                        dir.filePath("pics")}));
+    }
+
+    void ThePluginOfferWaitsUntilItCanInstall()
+    {
+        QTemporaryDir dir;
+        QWidget window;
+        // Any question that comes up is noted and answered No.
+        QStringList asked;
+        QTimer answerer;
+        answerer.callOnTimeout([&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked << box->text();
+                box->reject();
+            }
+        });
+        answerer.start(20);
+        const auto offerOnce = [&](const TPluginSettings& settings) {
+            TPluginOffer offer(settings, false, &window, dir.filePath("tools"));
+            QSignalSpy made(&offer, &TPluginOffer::offerMade);
+            QTimer* timer = offer.findChild<QTimer*>("pluginOfferTimer");
+            timer->start(0);
+            // Fired, and any question it asked is gone.
+            if (!QTest::qWaitFor([&] { return !timer->isActive(); }))
+                return qsizetype(-1);
+            return made.count();
+        };
+        // The maker's host but no digest to trust a download by: no offer,
+        // and the offer stays to be made once it can install.
+        TPluginSettings settings;
+        QCOMPARE(offerOnce(settings), 0);
+        QVERIFY(asked.isEmpty());
+        settings.PluginsDigest = QString(64, 'a');
+        settings.MainHost.clear();
+        QCOMPARE(offerOnce(settings), 0);
+        QVERIFY(asked.isEmpty());
+        settings.MainHost = "https://main.test";
+        QCOMPARE(offerOnce(settings), 1);
+        QCOMPARE(asked, QStringList({kPluginOfferQuestion}));
     }
 
     void ClosingWithChangesCanBeCancelled()
