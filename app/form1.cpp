@@ -245,6 +245,7 @@ void TForm1::ToggleSingleInstance()
 {
     settings_.SingleInstance = !settings_.SingleInstance;
     SaveSettings();
+    emit SingleInstanceChanged(settings_.SingleInstance);
     dialogs_.Inform(QStringLiteral(
         "Change will take effect restarting the program.\r\nPlease note other instances can overwrite this setting!"));
 }
@@ -256,6 +257,12 @@ void TForm1::RaiseFromAnotherStart()
     show();
     raise();
     activateWindow();
+}
+
+void TForm1::OpenFromAnotherStart(const QString& file)
+{
+    RaiseFromAnotherStart();
+    OpenDropped(file);
 }
 
 void TForm1::paintEvent(QPaintEvent*)

@@ -67,8 +67,10 @@ public:
 
     void ApplyTheme();
     void SetTheme(const QString& setting);
-    // Another start of the program asked this one to come to the front.
+    // Another start of the program asked this one to come to the front, or
+    // to open its file as a dropped one.
     void RaiseFromAnotherStart();
+    void OpenFromAnotherStart(const QString& file);
 
     // The parts.
     TEditSession& Session() const { return *session_; }
@@ -92,6 +94,10 @@ public:
     QMenu* ViewMenu();
     const QImage& FileIcon() const { return fileIcon_; }
     const QImage& FolderIcon() const { return folderIcon_; }
+
+signals:
+    // "Single instance only" was ticked or unticked.
+    void SingleInstanceChanged(bool on);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -28,7 +28,7 @@ struct TToolbarRow {
     const char* Hint; // none for the thin separators
     const char* Name;
     bool OnPress; // acts on the mouse press rather than the click
-    std::optional<TCommand> Command;
+    std::optional<TCommand> Command = std::nullopt;
 };
 
 const TToolbarRow kToolbar[] = {
@@ -66,7 +66,7 @@ const TToolbarRow kToolbar[] = {
 struct TMenuRow {
     int Level; // 1: an entry of the submenu opened by the row above at level 0
     const char* Caption; // "-" for a separator
-    std::optional<TCommand> Command; // none: work still to come, shown disabled
+    std::optional<TCommand> Command = std::nullopt; // none: work still to come, shown disabled
     bool Tick = true; // shows the command's tick, if it has one
 };
 

@@ -105,7 +105,7 @@ bool Opened(TForm1& form, const QString& path, bool showErrors)
 {
     std::optional<bool> opened;
     form.OpenImage(path, showErrors, [&](bool ok) { opened = ok; });
-    QTest::qWaitFor([&] { return opened.has_value(); }, 10000);
+    (void)QTest::qWaitFor([&] { return opened.has_value(); }, 10000);
     return opened.value_or(false);
 }
 
