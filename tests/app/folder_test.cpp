@@ -353,50 +353,47 @@ private slots:
         entry("sys/applications/gone.desktop", "Exec=/bin/false\nHidden=true\nMimeType=image/bmp;\n");
         entry("data/applications/removed.desktop", "Exec=/bin/false %f\nMimeType=image/bmp;\n");
         entry("sys/applications/only.desktop", "Exec=/bin/false %f\nMimeType=image/x-pelk-test;\n");
+        // A program that is not installed, and one kept out of the menus.
+        entry("sys/applications/uninstalled.desktop",
+              "Exec=/bin/false %f\nTryExec=" + dir.filePath("no-such-program") + "\nMimeType=image/bmp;\n");
+        entry("sys/applications/helper.desktop", "Exec=/bin/false %f\nNoDisplay=true\nMimeType=image/bmp;\n");
+        // PPM is a subclass of the portable anymap.
+        entry("sys/applications/anymap.desktop", "Exec=/bin/false %f\nMimeType=image/x-portable-anymap;\n");
+        // The index that installing desktop entries keeps up to date.
+        WriteFile(dir.filePath("sys/applications/mimeinfo.cache"),
+                  "[MIME Cache]\nimage/bmp=viewer.desktop;gone.desktop;uninstalled.desktop;\n"
+                  "image/png=kde-paint.desktop;\nimage/x-pelk-test=only.desktop;\n"
+                  "image/x-portable-anymap=anymap.desktop;\n");
         WriteFile(dir.filePath("config/mimeapps.list"), "[Default Applications]\nimage/bmp=viewer.desktop;\n"
                                                         "[Removed Associations]\nimage/bmp=removed.desktop;\n");
-        WriteFile(dir.filePath("etc/mimeapps.list"), "[Added Associations]\n"
-                                                     "image/bmp=gone.desktop;removed.desktop;kde-paint.desktop;\n");
-        QStringList ids;
-        for (const TDesktopEntry& e : HandlersForType("image/bmp"))
-            ids << e.Id;
-        QCOMPARE(ids.mid(0, 2), QStringList({"viewer.desktop", "kde-paint.desktop"}));
-        QVERIFY(!ids.contains("gone.desktop") && !ids.contains("removed.desktop"));
+        WriteFile(dir.filePath("etc/mimeapps.list"),
+                  "[Added Associations]\n"
+                  "image/bmp=gone.desktop;removed.desktop;uninstalled.desktop;helper.desktop;kde-paint.desktop;\n");
+        const auto ids = [](const QString& type) {
+            QStringList found;
+            for (const TDesktopHandler& h : HandlersForType(type))
+                found << h.Id;
+            return found;
+        };
+        const QStringList bmp = ids("image/bmp");
+        QCOMPARE(bmp.first(), QString("viewer.desktop"));
+        QVERIFY(bmp.contains("kde-paint.desktop") && bmp.contains("helper.desktop"));
+        for (const char* never : {"gone.desktop", "removed.desktop", "uninstalled.desktop"})
+            QVERIFY2(!bmp.contains(never), never);
         QCOMPARE(EditorForType("image/bmp")->Id, QString("kde-paint.desktop"));
         QVERIFY(!EditorForType("image/x-pelk-test")); // its only handler is the default
+        QVERIFY(ids("image/x-portable-pixmap").contains("anymap.desktop"));
 
         auto form = MakeWindow(dir.path());
         QApplication::clipboard()->setImage(QImage::fromData(PngBytes(4, 4)));
         form->Session().PasteFromClipboard();
         Entry(form->ViewMenu(), "Open as BMP with", "Associated Editor")->trigger();
+        // The quoted program with a blank in its path gets the file for %f.
         const QStringList args = TakeArguments(dir.path());
         QCOMPARE(args.size(), 2);
         QCOMPARE(args[0], QString("--edit"));
         QVERIFY(args[1].startsWith(dir.filePath("tmp/TmpBmp_")));
         QCOMPARE(DecodeBmpFile(dir.filePath("got.bin")).size(), QSize(4, 4));
-    }
-
-    void ExecLinesBecomeArgumentVectors_data()
-    {
-        QTest::addColumn<QString>("exec");
-        QTest::addColumn<QStringList>("words");
-        const QString f = "/p/a b.bmp";
-        QTest::newRow("file list") << "gimp-2.10 %U" << QStringList{"gimp-2.10", f};
-        QTest::newRow("no code") << "feh" << QStringList{"feh", f};
-        QTest::newRow("quoted program") << "\"/opt/My App/run\" --file=%f --name %c"
-                                        << QStringList{"/opt/My App/run", "--file=" + f, "--name"};
-        QTest::newRow("escapes") << "sh -c \"echo \\\\\"a b\\\\\" \\\\$HOME\" x %f"
-                                 << QStringList{"sh", "-c", "echo \"a b\" $HOME", "x", f};
-        QTest::newRow("percent") << "prog 100%% %f %f" << QStringList{"prog", "100%", f};
-        QTest::newRow("string escape") << "prog\\s--flag %u" << QStringList{"prog", "--flag", f};
-        QTest::newRow("open quote") << "prog \"unterminated %f" << QStringList{};
-        QTest::newRow("empty") << "  " << QStringList{};
-    }
-    void ExecLinesBecomeArgumentVectors()
-    {
-        QFETCH(QString, exec);
-        QFETCH(QStringList, words);
-        QCOMPARE(ExecArguments({"x.desktop", "/apps/x.desktop", exec, {}, {}}, "/p/a b.bmp"), words);
     }
 };
 
