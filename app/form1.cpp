@@ -38,7 +38,7 @@ TForm1::~TForm1() { FormDestroy(); }
 void TForm1::FormCreate()
 {
     setWindowTitle(QStringLiteral("Pelk Viewer"));
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/pelkviewer.png")));
+    setWindowIcon(QIcon(QPixmap::fromImage(LoadPictureResource(QStringLiteral("pelkviewer")))));
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     setGeometry(settings_.Left, settings_.Top, settings_.Width, settings_.Height);
@@ -92,8 +92,6 @@ void TForm1::FormCreate()
     RefreshPictures();
     ApplyTheme();
     Resizer();
-    themePop_ = new TThemePop(this);
-    connect(themePop_, &TThemePop::ThemeChosen, this, &TForm1::SetTheme);
 
     tools_ = [plugins = settings_.Plugins](const TCancel& cancel) { return ViewerToolStep(plugins, {}, cancel); };
     pluginOffer_ = new TPluginOffer(settings_.Plugins, settings_.PluginsAsk, this);

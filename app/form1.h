@@ -89,7 +89,8 @@ public:
     QLabel* ResolutionText() const { return resolutionText_; }
     QLabel* FormatText() const { return formatText_; }
     TColourPanel* ColourPanel() const { return colourPanel_; }
-    TThemePop* ThemePop() const { return themePop_; }
+    // Made on first use.
+    TThemePop* ThemePop();
     QMenu* MainMenu();
     QMenu* ViewMenu();
     const QImage& FileIcon() const { return fileIcon_; }

@@ -216,7 +216,7 @@ void TForm1::BindCommands()
     bind(C::FreezeColour, [this] { colourPanel_->ToggleFrozen(); });
 
     bind(C::DownloadPlugins, [this] { pluginOffer_->ShowDialog(false); });
-    bind(C::ChangeTheme, [this] { themePop_->exec(); });
+    bind(C::ChangeTheme, [this] { ThemePop()->exec(); });
     bind(C::CacheThumbnails, [this] { ToggleCacheThumbnails(); }, {}, [this] { return settings_.CacheThumbnails; });
     bind(C::SingleInstance, [this] { ToggleSingleInstance(); }, {}, [this] { return settings_.SingleInstance; });
 

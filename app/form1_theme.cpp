@@ -48,6 +48,15 @@ void TForm1::ApplyTheme()
     update();
 }
 
+TThemePop* TForm1::ThemePop()
+{
+    if (!themePop_) {
+        themePop_ = new TThemePop(this);
+        connect(themePop_, &TThemePop::ThemeChosen, this, &TForm1::SetTheme);
+    }
+    return themePop_;
+}
+
 void TForm1::SetTheme(const QString& setting)
 {
     settings_.Theme = setting;

@@ -76,6 +76,7 @@ private:
 
     void ImageChanged();
     void UpdateScrollBars();
+    void StyleScrollBars();
     QSize ScaledSize() const;
     QPoint Origin() const; // the picture's top left in viewport coordinates
     const QImage& Reduced();
@@ -92,6 +93,8 @@ private:
     QColor background_{0x1c, 0x1c, 0x1c};
     QPixmap checker_;
     QCursor baseCursor_;
+    std::pair<QString, QString> scrollBarStyle_; // the bars' and the corner's
+    bool scrollBarsStyled_ = false;
 
     QRectF selector_;
     bool selectorShown_ = false;
