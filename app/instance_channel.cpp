@@ -36,6 +36,36 @@ private:
     int fd_;
 };
 
+bool SameUser(int fd)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
+}
+
+bool SendAll(int fd, const std::string& message)
+{
+    for (size_t sent = 0; sent < message.size();) {
+        const ssize_t n = ::send(fd, message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sent += size_t(n);
+    }
+    return true;
+}
+
+bool Address(const std::string& socketPath, sockaddr_un& address)
+{
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    return true;
+}
+
 long long NowMs()
 {
     timespec t{};
@@ -76,28 +106,15 @@ std::optional<std::string> RequestedFile(const std::string& request)
 
 bool HandOver(const std::string& socketPath, const std::string& request, int timeoutMs)
 {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (socketPath.size() >= sizeof address.sun_path || request.find(kMessageEnd) != std::string::npos)
+    sockaddr_un address;
+    if (!Address(socketPath, address) || request.find(kMessageEnd) != std::string::npos)
         return false;
-    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
     const TSocket s;
     if (s.Fd() < 0 || ::connect(s.Fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         return false;
     // Only a copy of this user's gets the file's name.
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    if (::getsockopt(s.Fd(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::getuid())
+    if (!SameUser(s.Fd()) || !SendAll(s.Fd(), request + kMessageEnd))
         return false;
-    const std::string message = request + kMessageEnd;
-    for (size_t sent = 0; sent < message.size();) {
-        const ssize_t n = ::send(s.Fd(), message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        sent += size_t(n);
-    }
     const long long deadline = NowMs() + timeoutMs;
     std::string answer;
     for (;;) {
@@ -123,5 +140,34 @@ bool HandOver(const std::string& socketPath, const std::string& request, int tim
             return false;
     }
 }
+
+int Listen(const std::string& socketPath)
+{
+    sockaddr_un address;
+    if (!Address(socketPath, address))
+        return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    ::unlink(socketPath.c_str());
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(socketPath.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int Accept(int listener)
+{
+    const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd >= 0 && !SameUser(fd)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool Answer(int connection) { return SendAll(connection, std::string(kTakenAnswer) + kMessageEnd); }
 
 } // namespace pelk::app

@@ -25,6 +25,15 @@ std::optional<std::string> RequestedFile(const std::string& request);
 // taken the request.
 bool HandOver(const std::string& socketPath, const std::string& request, int timeoutMs);
 
+// The running copy's side. Listen makes the socket (replacing a file of
+// that name left by a copy that crashed) and returns its non-blocking
+// descriptor, or -1. Accept takes a waiting start, only of this user, as a
+// non-blocking descriptor, or -1. Answer tells a start that its request was
+// taken.
+int Listen(const std::string& socketPath);
+int Accept(int listener);
+bool Answer(int connection);
+
 // What a running copy answers once it has taken a request.
 inline constexpr char kTakenAnswer[] = "ok";
 // Requests and answers end with a zero byte: a file name may hold anything

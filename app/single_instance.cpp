@@ -1,15 +1,19 @@
 #include "app/single_instance.h"
 
 #include <QFile>
-#include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "app/instance_channel.h"
 
 namespace pelk::app {
 
 TSingleInstance::TSingleInstance(QString name) : name_(std::move(name)) {}
+
+TSingleInstance::~TSingleInstance() { Release(); }
 
 QString TSingleInstance::DefaultName() { return QFile::decodeName(InstanceSocketPath().c_str()); }
 
@@ -18,43 +22,56 @@ bool TSingleInstance::Claim(const std::string& request)
     // Two copies starting at once must not both take over the socket.
     QLockFile lock(name_ + ".lock");
     lock.tryLock(kHandOverTimeoutMs);
-    if (HandOver(QFile::encodeName(name_).toStdString(), request, kHandOverTimeoutMs))
+    const std::string path = QFile::encodeName(name_).toStdString();
+    if (HandOver(path, request, kHandOverTimeoutMs))
         return false;
     // Nobody answers: whatever socket file is there is left from a crash.
-    QLocalServer::removeServer(name_);
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    if (server_.listen(name_))
-        connect(&server_, &QLocalServer::newConnection, this, [this] {
-            while (QLocalSocket* s = server_.nextPendingConnection())
-                Serve(s);
+    listener_ = Listen(path);
+    if (listener_ >= 0) {
+        waiting_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
+        connect(waiting_, &QSocketNotifier::activated, this, [this] {
+            for (int connection; (connection = Accept(listener_)) >= 0;)
+                Serve(connection);
         });
-    // Without a server this copy still runs; it just cannot be found.
+    }
+    // Without a socket this copy still runs; it just cannot be found.
     return true;
 }
 
-void TSingleInstance::Release() { server_.close(); }
-
-void TSingleInstance::Serve(QLocalSocket* socket)
+void TSingleInstance::Release()
 {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    auto pending = std::make_shared<QByteArray>();
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket, pending] {
-        pending->append(socket->readAll());
-        const qsizetype end = pending->indexOf(kMessageEnd);
-        if (end < 0) {
-            // No start sends more than a path; anything longer is no request.
-            if (pending->size() > 65536)
-                socket->abort();
+    if (listener_ < 0)
+        return;
+    delete waiting_;
+    waiting_ = nullptr;
+    ::close(listener_);
+    listener_ = -1;
+    QFile::remove(name_);
+}
+
+void TSingleInstance::Serve(int connection)
+{
+    auto* reading = new QSocketNotifier(connection, QSocketNotifier::Read, this);
+    auto pending = std::make_shared<std::string>();
+    connect(reading, &QSocketNotifier::activated, this, [this, reading, connection, pending] {
+        char buffer[4096];
+        const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
+        if (n > 0)
+            pending->append(buffer, size_t(n));
+        const size_t end = pending->find(kMessageEnd);
+        // No start sends more than a path; anything longer is no request.
+        if (n > 0 && end == std::string::npos && pending->size() <= 65536)
             return;
-        }
-        const std::optional<std::string> file = RequestedFile(pending->left(end).toStdString());
-        if (!file) {
-            socket->abort();
-            return;
-        }
+        const std::optional<std::string> file =
+            end == std::string::npos ? std::nullopt : RequestedFile(pending->substr(0, end));
         // Taken: the other start may end now, before the window asks anything.
-        socket->write(QByteArray(kTakenAnswer) + kMessageEnd);
-        socket->flush();
+        if (file)
+            Answer(connection);
+        reading->setEnabled(false);
+        reading->deleteLater();
+        ::close(connection);
+        if (!file)
+            return;
         const QString name = QFile::decodeName(file->c_str());
         QMetaObject::invokeMethod(
             this,

@@ -5,9 +5,10 @@
 // left behind by a copy that crashed is taken over.
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
 #include <string>
+
+class QSocketNotifier;
 
 namespace pelk::app {
 
@@ -15,6 +16,7 @@ class TSingleInstance : public QObject {
     Q_OBJECT
 public:
     explicit TSingleInstance(QString name = DefaultName());
+    ~TSingleInstance() override;
     // True when this process is now the running copy; false when another
     // copy took `request` (HandOverRequest of this start).
     bool Claim(const std::string& request);
@@ -28,10 +30,11 @@ signals:
     void OpenRequested(const QString& file);
 
 private:
-    void Serve(QLocalSocket* socket);
+    void Serve(int connection);
 
     QString name_;
-    QLocalServer server_;
+    int listener_ = -1;
+    QSocketNotifier* waiting_ = nullptr;
 };
 
 } // namespace pelk::app

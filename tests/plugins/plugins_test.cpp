@@ -338,7 +338,11 @@ void TPluginsTest::offerIsMadeOnce()
     stub.Serve(200, package);
     TPlace place(stub.Host(), Digest(package));
     QWidget window;
-    TPluginOffer offer(place.settings, false, &window, place.tools);
+    // The dialog from this program, not from the module beside the window.
+    const TPluginsDialogMaker here = [](const TPluginSettings& s, const QString& tools, QWidget* parent) {
+        return new TPluginsPop(s, tools, parent);
+    };
+    TPluginOffer offer(place.settings, false, &window, place.tools, here);
     QSignalSpy installed(&offer, &TPluginOffer::pluginsInstalled);
     QSignalSpy made(&offer, &TPluginOffer::offerMade);
     auto* timer = offer.findChild<QTimer*>(QStringLiteral("pluginOfferTimer"));
@@ -361,7 +365,7 @@ void TPluginsTest::offerIsMadeOnce()
     QCOMPARE(made.size(), 1);
 
     // A later run that finds "PluginsAsk" set asks nothing.
-    TPluginOffer later(place.settings, true, &window, place.tools);
+    TPluginOffer later(place.settings, true, &window, place.tools, here);
     later.start();
     later.findChild<QTimer*>(QStringLiteral("pluginOfferTimer"))->start(0);
     QTest::qWait(200);
