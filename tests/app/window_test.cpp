@@ -201,7 +201,12 @@ private slots:
         // The test picture's red grows to the right, green downwards, blue is 128.
         const QRgb corner = look.Picture.pixel(299, 224);
         QVERIFY(qRed(corner) > 230 && qGreen(corner) > 230 && std::abs(qBlue(corner) - 128) < 12);
-        QVERIFY(ReadJpegPreview(WriteFile(dir.filePath("small.jpg"), JpegBytes(640, 480))).Picture.isNull());
+        // From 4 megapixels down to 2 a look comes first too, which is what
+        // makes such a picture show sooner than the whole one.
+        QCOMPARE(ReadJpegPreview(WriteFile(dir.filePath("4mp.jpg"), JpegBytes(2309, 1732))).Picture.size(),
+                 QSize(289, 217));
+        QVERIFY(!ReadJpegPreview(WriteFile(dir.filePath("2mp.jpg"), JpegBytes(1640, 1220))).Picture.isNull());
+        QVERIFY(ReadJpegPreview(WriteFile(dir.filePath("small.jpg"), JpegBytes(1600, 1200))).Picture.isNull());
         QVERIFY(ReadJpegPreview(WriteFile(dir.filePath("text.jpg"), "not a picture")).Picture.isNull());
         QVERIFY(ReadJpegPreview(dir.filePath("missing.jpg")).Picture.isNull());
     }
