@@ -55,9 +55,9 @@ for file in small.ppm 4mp.jpg 12mp.jpg; do
   : >"$work/$file.viewer"
   : >"$work/$file.feh"
   for _ in $(seq "$runs"); do
-    "$work/first_frame" "$viewer" "$work/$file" >>"$work/$file.viewer" 2>/dev/null
-    "$work/first_frame" feh "$work/$file" >>"$work/$file.feh" 2>/dev/null
-    [ "$file" = small.ppm ] && "$work/first_frame" "$work/bare_window" >>"$work/bare.txt" 2>/dev/null
+    "$work/first_frame" "$viewer" "$work/$file" >>"$work/$file.viewer" 2>/dev/null || true
+    "$work/first_frame" feh "$work/$file" >>"$work/$file.feh" 2>/dev/null || true
+    if [ "$file" = small.ppm ]; then "$work/first_frame" "$work/bare_window" >>"$work/bare.txt" 2>/dev/null || true; fi
   done
 done
 
@@ -70,7 +70,7 @@ for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR"/PelkViewer-* ] 2>/dev/null && br
 sleep 1
 : >"$work/handover.txt"
 for _ in $(seq "$runs"); do
-  "$work/first_frame" --running "$viewer" "$work/small.ppm" >>"$work/handover.txt" 2>/dev/null
+  "$work/first_frame" --running "$viewer" "$work/small.ppm" >>"$work/handover.txt" 2>/dev/null || true
   "$viewer" "$work/green.ppm"
   sleep 0.3
 done
