@@ -191,8 +191,6 @@ void TImageView::paintEvent(QPaintEvent* event)
     }
     if (selectorShown_)
         PaintSelector(p);
-    p.end();
-    emit Painted();
 }
 
 void TImageView::resizeEvent(QResizeEvent* event)

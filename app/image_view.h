@@ -51,7 +51,6 @@ public:
 
 signals:
     void DoubleClicked();
-    void Painted();
     // Zooming and scrolling by wheel belong to the window.
     void WheelTurned(QWheelEvent* event);
     // The pointer's place in view pixels, whenever it moves over the view.

@@ -4,11 +4,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 
 #include "app/early_open.h"
 #include "app/form1.h"
-#include "app/image_view.h"
 #include "app/instance_channel.h"
 #include "app/settings.h"
 #include "app/single_instance.h"
@@ -42,12 +40,6 @@ int main(int argc, char** argv)
         if (!on)
             guard.Release();
     });
-    // For start-up measurements: end once the first frame is on screen.
-    if (qEnvironmentVariableIsSet("PELK_EXIT_AFTER_PAINT"))
-        QObject::connect(form.View(), &TImageView::Painted, &app, [&form] {
-            if (!form.View()->Image().isNull())
-                QTimer::singleShot(0, qApp, &QApplication::quit);
-        });
     form.show();
     return app.exec();
 }
