@@ -68,7 +68,8 @@ void TForm1::FormCreate()
     connect(view_, &TImageView::DoubleClicked, this, [this] { commands_.Run(TCommand::Fullscreen); });
     connect(view_, &TImageView::WheelTurned, this, &TForm1::wheelEvent);
     connect(view_, &TImageView::MouseMoved, this, [this](QPoint at) {
-        if (!modes_->PointerMoved(at))
+        // Until the panel is first asked for, there is nothing to follow.
+        if (!modes_->PointerMoved(at) && colourPanel_)
             colourPanel_->Follow(*view_, at);
     });
     connect(view_, &TImageView::SelectorCtrlClicked, session_, &TEditSession::ResizeSelector);
@@ -77,9 +78,6 @@ void TForm1::FormCreate()
             [this](const QPoint& at) { ViewMenu()->popup(view_->mapToGlobal(at)); });
     viewGrip_ = new TGrip(view_);
     BuildStatusLine();
-    colourPanel_ = new TColourPanel(this);
-    colourPanel_->hide();
-    connect(colourPanel_->Close(), &TPicture::Clicked, this, [this] { commands_.Run(TCommand::ColorInformation); });
 
     LoadSettings();
     // The bottom of the work area of the window's monitor caps its height.
@@ -161,6 +159,17 @@ void TForm1::RefreshPictures()
         e.Picture->setEnabled(enabled);
         e.Picture->setCursor(enabled ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
     }
+}
+
+TColourPanel* TForm1::ColourPanel()
+{
+    if (!colourPanel_) {
+        colourPanel_ = new TColourPanel(this);
+        colourPanel_->hide();
+        connect(colourPanel_->Close(), &TPicture::Clicked, this,
+                [this] { commands_.Run(TCommand::ColorInformation); });
+    }
+    return colourPanel_;
 }
 
 void TForm1::showEvent(QShowEvent* event)

@@ -88,13 +88,15 @@ public:
     QLabel* StatusText() const { return statusText_; }
     QLabel* ResolutionText() const { return resolutionText_; }
     QLabel* FormatText() const { return formatText_; }
-    TColourPanel* ColourPanel() const { return colourPanel_; }
+    // Made when first asked for, as the icons below are.
+    TColourPanel* ColourPanel();
     // Made on first use.
     TThemePop* ThemePop();
     QMenu* MainMenu();
     QMenu* ViewMenu();
-    const QImage& FileIcon() const { return fileIcon_; }
-    const QImage& FolderIcon() const { return folderIcon_; }
+    // The thumbnail grid's icons in the theme's colours.
+    const QImage& FileIcon() const;
+    const QImage& FolderIcon() const;
 
 signals:
     // "Single instance only" was ticked or unticked.
@@ -166,7 +168,7 @@ private:
     QMenu* mainMenu_ = nullptr;
     QMenu* viewMenu_ = nullptr;
     TThemePop* themePop_ = nullptr;
-    QImage fileIcon_, folderIcon_;
+    mutable QImage fileIcon_, folderIcon_;
     QColor textColour_;
 
     TCommands commands_;

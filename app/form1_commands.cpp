@@ -211,9 +211,9 @@ void TForm1::BindCommands()
     bind(C::Statusbar, [m] { m->ToggleStatusbar(); }, {}, [m] { return m->StatusbarVisible(); });
     bind(C::Minimalist, [m] { m->ToggleMinimalist(); }, {}, [m] { return m->Minimalist(); });
 
-    bind(C::ColorInformation, [this] { colourPanel_->ToggleShown(*view_); }, {},
-         [this] { return colourPanel_->Shown(); });
-    bind(C::FreezeColour, [this] { colourPanel_->ToggleFrozen(); });
+    bind(C::ColorInformation, [this] { ColourPanel()->ToggleShown(*view_); }, {},
+         [this] { return colourPanel_ && colourPanel_->Shown(); });
+    bind(C::FreezeColour, [this] { ColourPanel()->ToggleFrozen(); });
 
     bind(C::DownloadPlugins, [this] { pluginOffer_->ShowDialog(false); });
     bind(C::ChangeTheme, [this] { ThemePop()->exec(); });

@@ -43,9 +43,23 @@ void TForm1::ApplyTheme()
     const bool light = qGray(row.Background) > 150;
     view_->SetBackground(light ? QColor(0xE4, 0xE4, 0xE4) : QColor(0x1C, 0x1C, 0x1C));
     view_->SetScrollBarColours(middle, light ? QColor(0xE4, 0xE4, 0xE4) : QColor(0x1C, 0x1C, 0x1C));
-    fileIcon_ = LoadGridIcon(QStringLiteral("ico_file"), setting.Code);
-    folderIcon_ = LoadGridIcon(QStringLiteral("ico_dir"), setting.Code);
+    // Made anew when next asked for.
+    fileIcon_ = folderIcon_ = {};
     update();
+}
+
+const QImage& TForm1::FileIcon() const
+{
+    if (fileIcon_.isNull())
+        fileIcon_ = LoadGridIcon(QStringLiteral("ico_file"), ParseThemeSetting(settings_.Theme).Code);
+    return fileIcon_;
+}
+
+const QImage& TForm1::FolderIcon() const
+{
+    if (folderIcon_.isNull())
+        folderIcon_ = LoadGridIcon(QStringLiteral("ico_dir"), ParseThemeSetting(settings_.Theme).Code);
+    return folderIcon_;
 }
 
 TThemePop* TForm1::ThemePop()
