@@ -111,9 +111,20 @@ int main(int argc, char** argv)
     }
     if (result)
         fprintf(stderr, "first_frame: no picture within 10 s\n");
-    if (!running)
+    int ended = 0;
+    if (!running) {
+        // A viewer that does not end on the request is made to.
         kill(child, SIGTERM);
-    waitpid(child, NULL, 0);
+        for (int i = 0; i < 100 && !ended; ++i) {
+            ended = waitpid(child, NULL, WNOHANG) == child;
+            if (!ended)
+                usleep(5000);
+        }
+        if (!ended)
+            kill(child, SIGKILL);
+    }
+    if (!ended)
+        waitpid(child, NULL, 0);
     XCloseDisplay(d);
     return result;
 }
