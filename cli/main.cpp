@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/frames.h"
 #include "formats/extension.h"
 #include "formats/external_tools.h"
 #include "formats/open_chain.h"
@@ -16,6 +17,7 @@ namespace {
 
 const char kUsage[] = "usage: pelk convert INPUT OUTPUT [--seed N]\n"
                       "       pelk info INPUT\n"
+                      "       pelk frames INPUT\n"
                       "       pelk formats\n"
                       "       pelk --help | --version\n";
 
@@ -24,6 +26,7 @@ const char kHelp[] = "Pelk Viewer's command-line tool.\n"
                      "  convert INPUT OUTPUT  read INPUT and write OUTPUT in the format of its extension\n"
                      "    --seed N            start random effects from N, so that a run can be repeated\n"
                      "  info INPUT            print the picture's size and format word, e.g. 640x480 PPM\n"
+                     "  frames INPUT          decode every frame of an animation and print its delays\n"
                      "  formats               list the extensions read and the keys written\n"
                      "\n"
                      "Exit status: 0 on success, 1 when a file cannot be read or written, 2 on usage errors.\n\n";
@@ -128,6 +131,8 @@ int main(int argc, char** argv)
     }
     if (command == "info" && argc == 3)
         return Info(argv[2]);
+    if (command == "frames" && argc == 3)
+        return Frames(argv[2]);
     if (command == "formats" && argc == 2)
         return Formats();
     return Usage();
