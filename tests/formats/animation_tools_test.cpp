@@ -39,6 +39,19 @@ if kind == 'gif':
 elif kind == 'apng':
     frames[0].save(name, save_all=True, append_images=frames[1:], duration=durations, disposal=[0, 1, 2, 0, 2, 1],
                    blend=[0, 1, 1, 0, 1, 1], loop=0)
+elif kind == 'palette':
+    # One palette for every frame, index 0 transparent; Pillow cannot
+    # dispose of a palette frame to the background.
+    paletted = []
+    for i in range(6):
+        im = Image.new('P', (40, 30), 0)
+        im.putpalette([0, 0, 0, 255, 0, 0, 0, 200, 0, 0, 0, 255, 250, 250, 0] + [9] * 753)
+        d = ImageDraw.Draw(im)
+        d.rectangle([2 + 4 * i, 3, 14 + 4 * i, 12], fill=1 + i % 3)
+        d.ellipse([20 - 2 * i, 10 + i, 34 - 2 * i, 26], fill=4 if i % 2 else 0)
+        paletted.append(im)
+    paletted[0].save(name, save_all=True, append_images=paletted[1:], duration=durations, disposal=[0, 2, 2, 0, 2, 0],
+                     blend=[0, 1, 1, 0, 1, 1], transparency=0, loop=0)
 else:
     Image.new('RGBA', (40, 30), (255, 0, 255, 255)).save(name, save_all=True, append_images=frames, default_image=True,
                                                           duration=durations, blend=1, disposal=2)
@@ -164,6 +177,8 @@ TEST_F(AnimationTools, AnimatedPngAgainstFfmpeg)
              "-plays 0 -f apng file.png",
              "ffmpeg"},
             {"Pillow, every dispose and blend op", "/usr/bin/python3 frames.py apng file.png", "pillow",
+             {100, 200, 300, 50, 120, 80}},
+            {"Pillow, a palette with a transparent index", "/usr/bin/python3 frames.py palette file.png", "pillow",
              {100, 200, 300, 50, 120, 80}},
             {"Pillow, a default image before the animation", "/usr/bin/python3 frames.py default file.png", "pillow",
              {100, 200, 300, 50, 120, 80}},
