@@ -73,7 +73,7 @@ int APNGDelay(uint32_t numerator, uint32_t denominator)
     const uint64_t twice = n % d * 2;
     if (twice > d || (twice == d && q % 2))
         ++q;
-    return int(std::min<uint64_t>(q, 0x7FFFFFFF));
+    return int(q); // at most 65,535,000
 }
 
 TColor BlendOver(TColor source, TColor backdrop)
