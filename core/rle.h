@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "core/file.h"
 
@@ -24,5 +25,10 @@ void UnpackPackBits(TQFile& src, TQFile& dst, int64_t count, int64_t limit = kNo
 void UnpackRleTga(TQFile& src, TQFile& dst, int64_t count, int pixelSize, int64_t limit = kNoLimit);
 void UnpackRle80(TQFile& src, TQFile& dst, int64_t count, int64_t limit = kNoLimit);
 void UnpackRle80W(TQFile& src, TQFile& dst, int64_t count, int64_t limit = kNoLimit);
+
+// One PackBits-coded row straight into its buffer, for formats that code
+// every row on its own: runs are clipped to the row, and the bytes the codes
+// leave unset are zeroed. Returns how many bytes of src were used.
+int64_t UnpackPackBitsRow(std::span<const uint8_t> src, std::span<uint8_t> row);
 
 } // namespace pelk

@@ -6,6 +6,7 @@
 #include "formats/builtin.h"
 #include "formats/extension.h"
 #include "formats/netpbm.h"
+#include "formats/paint.h"
 #include "formats/retro/atari8.h"
 #include "formats/retro/c64.h"
 
@@ -17,6 +18,7 @@ using TFamilyOf = const TFormatFamily& (*)();
 
 const TFamilyOf kFamilies[] = {
     NetpbmFamily,
+    PaintFamily,
     BuiltinFamily,
     C64Family,
     Atari8Family,

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "core/bitmap.h"
 #include "core/file.h"
@@ -54,6 +55,13 @@ public:
     uint8_t operator[](int64_t i) const { return i >= 0 && i < n_ ? p_[i] : 0; }
     int WordLE(int64_t i) const { return (*this)[i] | (*this)[i + 1] << 8; }
     int WordBE(int64_t i) const { return (*this)[i] << 8 | (*this)[i + 1]; }
+    uint32_t LongLE(int64_t i) const { return uint32_t(WordLE(i)) | uint32_t(WordLE(i + 2)) << 16; }
+    uint32_t LongBE(int64_t i) const { return uint32_t(WordBE(i)) << 16 | uint32_t(WordBE(i + 2)); }
+    // The bytes from i on, or an empty span outside the file.
+    std::span<const uint8_t> From(int64_t i) const
+    {
+        return i >= 0 && i < n_ ? std::span(p_ + i, size_t(n_ - i)) : std::span<const uint8_t>();
+    }
 
 private:
     const uint8_t* p_;
