@@ -7,6 +7,7 @@
 #include "formats/extension.h"
 #include "formats/netpbm.h"
 #include "formats/paint.h"
+#include "formats/text.h"
 #include "formats/retro/atari8.h"
 #include "formats/retro/c64.h"
 
@@ -19,6 +20,7 @@ using TFamilyOf = const TFormatFamily& (*)();
 const TFamilyOf kFamilies[] = {
     NetpbmFamily,
     PaintFamily,
+    TextFamily,
     BuiltinFamily,
     C64Family,
     Atari8Family,
