@@ -7,6 +7,7 @@
 #include "formats/extension.h"
 #include "formats/netpbm.h"
 #include "formats/paint.h"
+#include "formats/scientific.h"
 #include "formats/text.h"
 #include "formats/retro/atari8.h"
 #include "formats/retro/c64.h"
@@ -21,6 +22,7 @@ const TFamilyOf kFamilies[] = {
     NetpbmFamily,
     PaintFamily,
     TextFamily,
+    ScientificFamily,
     BuiltinFamily,
     C64Family,
     Atari8Family,

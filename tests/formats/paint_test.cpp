@@ -471,8 +471,8 @@ void CheckToolCases(const std::vector<ToolCase>& cases)
     for (const ToolCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const std::string cd = "cd " + dir.Path() + " && ";
-        ASSERT_TRUE(test::Run(cd + c.Make + " 2>/dev/null"));
-        ASSERT_TRUE(test::Run(cd + c.Reference + " 2>/dev/null"));
+        ASSERT_TRUE(test::Run(cd + "{ " + c.Make + "; } 2>/dev/null"));
+        ASSERT_TRUE(test::Run(cd + "{ " + c.Reference + "; } 2>/dev/null"));
         TQBitmap ours, theirs;
         ASSERT_EQ(ReadImageFile(dir.File(c.File), ours), kReadOk);
         ASSERT_TRUE(test::ReadPng(dir.File("ref.png"), theirs));
