@@ -37,10 +37,14 @@ const std::array<std::array<uint8_t, 256>, 256>& Tone()
     return table;
 }
 
-TColor ToneMapped(const uint8_t* rgbe)
+// n pixels whose channels lie step bytes apart and pixels stride bytes apart.
+void ToneMap(const uint8_t* p, int64_t n, int64_t step, int64_t stride, TColor* out)
 {
-    const auto& t = Tone()[rgbe[3]];
-    return 0xFF000000u | TColor(t[rgbe[0]]) << 16 | TColor(t[rgbe[1]]) << 8 | t[rgbe[2]];
+    const auto& tone = Tone();
+    for (int64_t i = 0; i < n; ++i, p += stride) {
+        const auto& t = tone[p[3 * step]];
+        out[i] = 0xFF000000u | TColor(t[p[0]]) << 16 | TColor(t[p[step]]) << 8 | t[p[2 * step]];
+    }
 }
 
 // "-Y 480 +X 640" and its seven other orientations.
@@ -87,48 +91,61 @@ bool ParseResolution(std::string_view line, TResolution& r)
 
 class TScanlines {
 public:
-    TScanlines(const TByteView& b, int64_t pos) : b_(b), pos_(pos) {}
+    TScanlines(const TByteView& b, int64_t pos, int64_t n) : b_(b), pos_(pos), n_(n), line_(size_t(4 * n)) {}
 
-    // One scanline of length n as RGBE quadruples; false once the data is
-    // used up.
-    bool Next(int64_t n, uint8_t* line)
+    // The next scanline's pixels; false once the data is used up.
+    bool Next(TColor* out)
     {
         if (pos_ >= b_.Size())
             return false;
-        if (n >= 8 && n <= 0x7FFF && b_[pos_] == 2 && b_[pos_ + 1] == 2 && (b_[pos_ + 2] << 8 | b_[pos_ + 3]) == n)
-            return Adaptive(n, line);
-        return Old(n, line);
+        const int64_t n = n_;
+        if (n >= 8 && n <= 0x7FFF && b_[pos_] == 2 && b_[pos_ + 1] == 2 && (b_[pos_ + 2] << 8 | b_[pos_ + 3]) == n) {
+            if (!Adaptive())
+                return false;
+            ToneMap(line_.data(), n, n, 1, out); // four planes of n bytes
+            return true;
+        }
+        if (!Old())
+            return false;
+        ToneMap(line_.data(), n, 1, 4, out);
+        return true;
     }
 
 private:
-    bool Adaptive(int64_t n, uint8_t* line)
+    // Each channel in runs into a plane of its own.
+    bool Adaptive()
     {
         pos_ += 4;
-        for (int c = 0; c < 4; ++c)
-            for (int64_t i = 0; i < n;) {
+        for (int c = 0; c < 4; ++c) {
+            uint8_t* plane = line_.data() + c * n_;
+            for (int64_t i = 0; i < n_;) {
                 if (pos_ >= b_.Size())
                     return false;
                 const int code = b_[pos_++];
                 if (code > 128) {
-                    const uint8_t v = b_[pos_++];
-                    for (int64_t end = std::min<int64_t>(n, i + code - 128); i < end; ++i)
-                        line[4 * i + c] = v;
+                    const int64_t k = std::min<int64_t>(code - 128, n_ - i);
+                    std::memset(plane + i, b_[pos_++], size_t(k));
+                    i += k;
                 } else {
                     const std::span<const uint8_t> from = b_.From(pos_);
-                    const int64_t k = std::min<int64_t>({code, n - i, int64_t(from.size())});
-                    for (int64_t j = 0; j < k; ++j)
-                        line[4 * (i + j) + c] = from[size_t(j)];
+                    const int64_t k = std::min<int64_t>({code, n_ - i, int64_t(from.size())});
+                    if (k > 0)
+                        std::memcpy(plane + i, from.data(), size_t(k));
                     i += code;
                     pos_ += code;
                 }
             }
+        }
         return true;
     }
 
-    bool Old(int64_t n, uint8_t* line)
+    // Flat pixels, or the old coding's repeats among them.
+    bool Old()
     {
+        uint8_t* line = line_.data();
+        const int64_t n = n_;
         const std::span<const uint8_t> from = b_.From(pos_);
-        if (from.size() >= size_t(4 * n) && !HasRepeat(from.data(), n)) { // flat
+        if (from.size() >= size_t(4 * n) && !HasRepeat(from.data(), n)) {
             std::memcpy(line, from.data(), size_t(4 * n));
             pos_ += 4 * n;
             return true;
@@ -164,7 +181,8 @@ private:
     }
 
     const TByteView& b_;
-    int64_t pos_;
+    int64_t pos_, n_;
+    std::vector<uint8_t> line_;
     uint8_t last_[4] = {};
 };
 
@@ -204,20 +222,21 @@ int ReadRadiance(const TReadRow&, const std::string&, TQFile& file, TQBitmap& im
     image.SetSize(r.Width, r.Height);
     image.Fill(0xFF000000u);
     const int64_t lines = r.Major ? r.Width : r.Height, length = r.Major ? r.Height : r.Width;
-    std::vector<uint8_t> line(size_t(4 * length));
-    TScanlines scan(b, int64_t(pos));
-    for (int64_t s = 0; s < lines && scan.Next(length, line.data()); ++s) {
-        if (!r.Major && r.LeftToRight) {
-            TColor* out = image.Row(int(r.TopDown ? s : r.Height - 1 - s));
-            for (int64_t i = 0; i < length; ++i)
-                out[i] = ToneMapped(&line[size_t(4 * i)]);
+    std::vector<TColor> pixels(static_cast<size_t>(length));
+    TScanlines scan(b, int64_t(pos), length);
+    for (int64_t s = 0; s < lines; ++s) {
+        if (!r.Major && r.LeftToRight) { // the usual order: straight into the row
+            if (!scan.Next(image.Row(int(r.TopDown ? s : r.Height - 1 - s))))
+                break;
             continue;
         }
+        if (!scan.Next(pixels.data()))
+            break;
         for (int64_t i = 0; i < length; ++i) {
             int64_t x = r.Major ? s : i, y = r.Major ? i : s;
             x = r.LeftToRight ? x : r.Width - 1 - x;
             y = r.TopDown ? y : r.Height - 1 - y;
-            image.SetPixelFast(int(x), int(y), ToneMapped(&line[size_t(4 * i)]));
+            image.SetPixelFast(int(x), int(y), pixels[size_t(i)]);
         }
     }
     return kReadOk;
