@@ -7,6 +7,7 @@
 #include "formats/extension.h"
 #include "formats/netpbm.h"
 #include "formats/paint.h"
+#include "formats/pc.h"
 #include "formats/scientific.h"
 #include "formats/text.h"
 #include "formats/retro/atari8.h"
@@ -20,6 +21,7 @@ using TFamilyOf = const TFormatFamily& (*)();
 
 const TFamilyOf kFamilies[] = {
     NetpbmFamily,
+    PcFamily,
     PaintFamily,
     TextFamily,
     ScientificFamily,

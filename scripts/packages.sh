@@ -21,7 +21,7 @@ VIEWER_PACKAGES=(
   xvfb xauth
 )
 BENCH_PACKAGES=(
-  hyperfine libvips-tools feh libx11-dev
+  hyperfine libvips-tools feh libx11-dev graphicsmagick python3-pil
 )
 
 # ensure_packages NAME...: installs the packages that are not installed yet.

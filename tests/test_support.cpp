@@ -106,9 +106,9 @@ void ExpectSampleMatches(const std::string& sample, Match match, const std::stri
             bool ok = a == b;
             if (match == Match::Structure)
                 ok = forward.emplace(a, b).first->second == b && backward.emplace(b, a).first->second == a;
-            if (match == Match::Near) {
+            if (match == Match::Near || match == Match::Colour) {
                 ok = true;
-                for (int s = 0; s < 32; s += 8)
+                for (int s = 0; s < (match == Match::Near ? 32 : 24); s += 8)
                     ok = ok && std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) <= 8;
             }
             if (!ok && bad++ < 3)

@@ -46,6 +46,8 @@ enum class Match {
     Exact,     // every pixel
     Structure, // same size, and pixels that share a colour in one share it in the other
     Near,      // every channel within 8: a reference from another conversion of the picture
+    Colour,    // red, green and blue within 8, alpha not compared: a reference decoder that drops
+               // alpha, or keeps an alpha that we read as opaque
 };
 
 // Decodes a sample with the read dispatcher and its reference with the PNG

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Whole-process comparison: a 2900 x 2900 TGA (raw and run-length) and PCX
+# converted to PPM by pelk and by ImageMagick, GraphicsMagick, netpbm and
+# Pillow. In each repetition every command of a task runs once, in an order
+# that turns from repetition to repetition, so that a slow spell of the
+# machine hits all of them alike; the figure is the median wall time.
+# Usage: bench/pc_compare.sh [BUILD_DIR] [RUNS]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+. "$here/scripts/packages.sh"
+ensure_packages "${BUILD_PACKAGES[@]}" imagemagick netpbm "${BENCH_PACKAGES[@]}"
+build=${1:-$here/build/release}
+runs=${2:-11}
+[ -x "$build/cli/pelk" ] || { cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null; cmake --build "$build" --target pelk >/dev/null; }
+pelk=$(cd "$build" && pwd)/cli/pelk
+# Outputs go to memory, so that the disk does not time the writes.
+base=/dev/shm
+[ -d "$base" ] && [ -w "$base" ] || base=${TMPDIR:-/tmp}
+work=$(mktemp -d "$base/pelk_pc_XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+# A photo-like picture; run-length coding gains nothing on it, as on a photo.
+convert -seed 4711 -size 2900x2900 plasma:fractal -depth 8 -type TrueColor photo.ppm
+# Pillow writes TGA rows in the order its header gives (ImageMagick 6 does not).
+/usr/bin/python3 - <<'EOF'
+from PIL import Image
+im = Image.open("photo.ppm")
+im.save("photo.tga")
+im.save("photo-rle.tga", compression="tga_rle")
+EOF
+convert photo.ppm -type TrueColor photo.pcx
+cat > pil.py <<'EOF'
+import sys
+from PIL import Image
+Image.open(sys.argv[1]).convert("RGB").save(sys.argv[2])
+EOF
+PELK=$pelk RUNS=$runs /usr/bin/python3 - <<'EOF'
+import os, statistics, subprocess, time
+pelk, runs = os.environ["PELK"], int(os.environ["RUNS"])
+tasks = [("photo.tga", "tgatoppm"), ("photo-rle.tga", "tgatoppm"), ("photo.pcx", "pcxtoppm")]
+print("| %-14s | %8s | %12s | %14s | %8s | %8s | fastest peer |" % ("input", "pelk", "ImageMagick", "GraphicsMagick", "netpbm", "Pillow"))
+print("|---|---:|---:|---:|---:|---:|---|")
+for name, netpbm in tasks:
+    commands = {
+        "pelk": [pelk, "convert", name, "out.ppm"],
+        "im": ["convert", name, "out.ppm"],
+        "gm": ["gm", "convert", name, "out.ppm"],
+        "netpbm": ["sh", "-c", netpbm + " " + name + " > out.ppm"],
+        "pillow": ["/usr/bin/python3", "pil.py", name, "out.ppm"],
+    }
+    times = {k: [] for k in commands}
+    order = list(commands)
+    for rep in range(runs + 1):
+        for k in order[rep % len(order):] + order[:rep % len(order)]:
+            start = time.perf_counter()
+            subprocess.run(commands[k], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if rep:  # the first round warms the caches
+                times[k].append((time.perf_counter() - start) * 1000)
+            os.remove("out.ppm")
+    median = {k: statistics.median(v) for k, v in times.items()}
+    fastest = min((v, k) for k, v in median.items() if k != "pelk")
+    cells = ["%.1f ms" % median["pelk"]] + ["%.1f (%.2fx)" % (median[k], median[k] / median["pelk"]) for k in order[1:]]
+    print("| %-14s | %s | %s (pelk %.2fx faster) |" % (name, " | ".join(cells), fastest[1], fastest[0] / median["pelk"]))
+EOF

@@ -1,0 +1,36 @@
+// The PC family's readers and writers by unit, and what they share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/bitmap.h"
+#include "core/file.h"
+#include "formats/format_table.h"
+
+namespace pelk {
+
+int ReadTGA(const TReadRow& row, const std::string& fileName, TQFile& file, TQBitmap& image);
+int ReadVista(const TReadRow& row, const std::string& fileName, TQFile& file, TQBitmap& image);
+void WriteVST(const TWriteRow& row, const TQBitmap& source, TQBitmap& work, TQFile& out);
+
+int ReadPCX(const TReadRow& row, const std::string& fileName, TQFile& file, TQBitmap& image);
+void WritePCX(const TWriteRow& row, const TQBitmap& source, TQBitmap& work, TQFile& out);
+
+int ReadPGF(const TReadRow& row, const std::string& fileName, TQFile& file, TQBitmap& image);
+int ReadPGC(const TReadRow& row, const std::string& fileName, TQFile& file, TQBitmap& image);
+int ReadPGX(const TReadRow& row, const std::string& fileName, TQFile& file, TQBitmap& image);
+
+// Whether bytes of file data can stand for needed bytes of raster when one
+// byte expands to at most expansion bytes: a header that promises far more
+// than its file holds is refused before anything is allocated. A short
+// file within that bound reads with its missing bytes as 0.
+inline bool Encodable(int64_t needed, int64_t present, int64_t expansion)
+{
+    return present > 0 && needed / expansion <= present;
+}
+
+// Raw rasters: a file cut short to a quarter still shows what it holds.
+constexpr int64_t kRawExpansion = 4;
+
+} // namespace pelk
