@@ -161,6 +161,7 @@ TEST(Scientific, RadiancePictures)
          kUnsupportedSubformat},
         {"width 0", "HDR", Rad(standard + "-Y 1 +X 0\n", {}), kUnreadable},
         {"above 3000", "HDR", Rad(standard + "-Y 3001 +X 1\n", {}), kTooBig},
+        {"3000 scanlines in eight bytes", "HDR", Rad(standard + "-Y 3000 +X 3000\n", Bytes(8, 0x80)), kUnreadable},
         {"no line end at all", "HDR", T("#?RADIANCE"), kUnreadable},
     });
 }
