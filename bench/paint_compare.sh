@@ -44,9 +44,11 @@ EOF
 "$python" "$here/bench/side_by_side.py" "$runs" <<EOF
 [
  {"name": "PSD, raw", "commands": {"pelk": ["$pelk", "convert", "photo-None.psd", "out.ppm"],
-   "ImageMagick": ["convert", "photo-None.psd", "out.ppm"], "Pillow": ["$python", "pil.py", "photo-None.psd", "out.ppm"]}},
+   "ImageMagick": ["convert", "photo-None.psd", "out.ppm"],
+   "Pillow": ["$python", "pil.py", "photo-None.psd", "out.ppm"]}},
  {"name": "PSD, PackBits", "commands": {"pelk": ["$pelk", "convert", "photo-RLE.psd", "out.ppm"],
-   "ImageMagick": ["convert", "photo-RLE.psd", "out.ppm"], "Pillow": ["$python", "pil.py", "photo-RLE.psd", "out.ppm"]}},
+   "ImageMagick": ["convert", "photo-RLE.psd", "out.ppm"],
+   "Pillow": ["$python", "pil.py", "photo-RLE.psd", "out.ppm"]}},
  {"name": "Radiance, adaptive runs", "commands": {"pelk": ["$pelk", "convert", "photo.hdr", "out.ppm"],
    "ImageMagick": ["convert", "photo.hdr", "out.ppm"], "vips": ["vips", "copy", "photo.hdr", "out.ppm"]}}
 ]

@@ -80,7 +80,8 @@ int ParseHeader(const TByteView& b, TPsd& h)
     // Three sections by their lengths; the layer section's is 64-bit in PSB.
     int64_t at = 26;
     const int64_t colourData = b.LongBE(at);
-    h.ColourData = b.From(at + 4).first(size_t(std::clamp<int64_t>(colourData, 0, std::max<int64_t>(b.Size() - at - 4, 0))));
+    const int64_t colourPresent = std::clamp<int64_t>(colourData, 0, std::max<int64_t>(b.Size() - at - 4, 0));
+    h.ColourData = b.From(at + 4).first(size_t(colourPresent));
     at += 4 + colourData;
     if (at > b.Size())
         return kUnreadable;

@@ -63,7 +63,8 @@ bool ParseResolution(std::string_view line, TResolution& r)
     for (int k = 0; k < 2; ++k) {
         while (pos < line.size() && line[pos] == ' ')
             ++pos;
-        if (pos + 2 > line.size() || (line[pos] != '-' && line[pos] != '+') || (line[pos + 1] != 'X' && line[pos + 1] != 'Y'))
+        if (pos + 2 > line.size() || (line[pos] != '-' && line[pos] != '+') ||
+            (line[pos + 1] != 'X' && line[pos + 1] != 'Y'))
             return false;
         sign[k] = line[pos], axis[k] = line[pos + 1];
         pos += 2;

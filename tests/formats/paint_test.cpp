@@ -138,7 +138,8 @@ TEST(Paint, PhotoshopLayouts)
         {"32-bit samples are linear floats", "PSD",
          Psd({.Channels = 3, .Depth = 32,
               .Planes = {Floats({1.0f, 0.5f, -1.0f, 2.0f}), Floats({0, 0, 0, 0}), Floats({0.25f, 0, 0, 1})}}),
-         kReadOk, 2, 2, {{0, 0, Rgb(255, 0, 64)}, {1, 0, Rgb(128, 0, 0)}, {0, 1, Rgb(0, 0, 0)}, {1, 1, Rgb(255, 0, 255)}}},
+         kReadOk, 2, 2,
+         {{0, 0, Rgb(255, 0, 64)}, {1, 0, Rgb(128, 0, 0)}, {0, 1, Rgb(0, 0, 0)}, {1, 1, Rgb(255, 0, 255)}}},
         {"grey", "PSD", Psd({.Channels = 1, .Mode = 1, .Planes = {kRed}}), kReadOk, 2, 2,
          {{1, 0, Rgb(20, 20, 20)}}},
         {"grey with alpha, 8 bits each", "PSD", Psd({.Channels = 2, .Mode = 1, .Planes = {kRed, kGreen}}), kReadOk,
@@ -214,7 +215,8 @@ TEST(Paint, IndexedAndDuotoneDocumentsOpenThroughTheFallback)
     ASSERT_EQ(ReadImageFile(indexed, image), kReadOk);
     EXPECT_EQ(image.GetPixel(0, 0), Rgb(200, 100, 50));
     EXPECT_EQ(image.GetPixel(1, 0), Rgb(0, 0, 0));
-    const std::string duotone = dir.Write("duo.pdd", Psd({.Channels = 1, .Mode = 8, .Planes = {kBlue}, .ColourData = Bytes(40, 1)}));
+    const std::string duotone =
+        dir.Write("duo.pdd", Psd({.Channels = 1, .Mode = 8, .Planes = {kBlue}, .ColourData = Bytes(40, 1)}));
     ASSERT_EQ(ReadImageFile(duotone, image), kReadOk);
     EXPECT_EQ(image.GetPixel(1, 1), Rgb(120, 120, 120));
     // A PSD the fallback cannot read either keeps the reader's code.
@@ -384,9 +386,11 @@ TEST(Paint, GimpBrushesAndPatterns)
         {"brush version 2, RGBA keeps its alpha", "GBR",
          Gimp(39, 2, 2, 1, 4, Concat({B("GIMP"), BE32(25), B("GIMP Brush\0"), B("\x01\x02\x03\x04\x05\x06\x07\x08")})),
          kReadOk, 2, 1, {{0, 0, Argb(4, 1, 2, 3)}, {1, 0, Argb(8, 5, 6, 7)}}},
-        {"brush of any name", "GBR", Gimp(35, 2, 1, 1, 4, Concat({B("GIMP"), BE32(100), B("Pepper\0"), B("\x09\x08\x07\xFF")})),
+        {"brush of any name", "GBR",
+         Gimp(35, 2, 1, 1, 4, Concat({B("GIMP"), BE32(100), B("Pepper\0"), B("\x09\x08\x07\xFF")})),
          kReadOk, 1, 1, {{0, 0, Rgb(9, 8, 7)}}},
-        {"grey brush: the mask as grey", "GBR", Gimp(30, 2, 2, 1, 1, Concat({B("GIMP"), BE32(20), B("a\0"), B("\x00\xC8")})),
+        {"grey brush: the mask as grey", "GBR",
+         Gimp(30, 2, 2, 1, 1, Concat({B("GIMP"), BE32(20), B("a\0"), B("\x00\xC8")})),
          kReadOk, 2, 1, {{0, 0, Rgb(0, 0, 0)}, {1, 0, Rgb(200, 200, 200)}}},
         {"brush version 1: no tag, no spacing", "GBR", Gimp(24, 1, 1, 2, 1, B("old\0\x10\x20")), kReadOk, 1, 2,
          {{0, 1, Rgb(32, 32, 32)}}},
@@ -396,7 +400,8 @@ TEST(Paint, GimpBrushesAndPatterns)
          kUnreadable},
         {"brush of two bytes a pixel", "GBR", Gimp(30, 2, 1, 1, 2, Concat({B("GIMP"), BE32(20), B("a\0\x10\x10")})),
          kUnsupportedSubformat},
-        {"brush header longer than the file", "GBR", Gimp(9999, 2, 1, 1, 1, Concat({B("GIMP"), BE32(20), B("a\0\x10")})),
+        {"brush header longer than the file", "GBR",
+         Gimp(9999, 2, 1, 1, 1, Concat({B("GIMP"), BE32(20), B("a\0\x10")})),
          kUnreadable},
         {"brush promising more than it holds", "GBR",
          Gimp(30, 2, 10000, 10000, 4, Concat({B("GIMP"), BE32(20), B("a\0\x10")})), kUnreadable},
@@ -541,7 +546,8 @@ TEST(Paint, WrittenFilesReadInOtherPrograms)
     if (!python.empty()) {
         const std::string pil = python + " -c \"from PIL import Image; ";
         SCOPED_TRACE("Pillow, PSD and GBR");
-        ASSERT_TRUE(test::Run("cd " + dir.Path() + " && " + pil + "Image.open('x.psd').convert('RGBA').save('p1.png')\""));
+        const std::string cd = "cd " + dir.Path() + " && ";
+        ASSERT_TRUE(test::Run(cd + pil + "Image.open('x.psd').convert('RGBA').save('p1.png')\""));
         ASSERT_TRUE(test::ReadPng(dir.File("p1.png"), theirs));
         test::ExpectSamePixels(opaque, theirs);
         ASSERT_TRUE(test::Run("cd " + dir.Path() + " && " + pil + "Image.open('x.gbr').save('p2.png')\""));

@@ -62,7 +62,8 @@ Bytes Floats32(std::initializer_list<float> values)
 TEST(Scientific, FitsCards)
 {
     const std::string simple = Card("SIMPLE", "T"), bits8 = Card("BITPIX", "8"), two = Card("NAXIS", "2");
-    const std::string w2 = Card("NAXIS1", "2"), h2 = Card("NAXIS2", "2"), w4 = Card("NAXIS1", "4"), h1 = Card("NAXIS2", "1");
+    const std::string w2 = Card("NAXIS1", "2"), h2 = Card("NAXIS2", "2");
+    const std::string w4 = Card("NAXIS1", "4"), h1 = Card("NAXIS2", "1");
     // 45 cards: the data starts at the second block's end.
     std::string header;
     for (const std::string& c : {simple, bits8, two, Card("NAXIS1", "1"), h1})
@@ -73,14 +74,16 @@ TEST(Scientific, FitsCards)
     header.resize(5760, ' ');
     const Bytes longHeader = Concat({T(header), B("\x77")});
     test::CheckCases({
-        {"8 bits, the lowest row first", "FITS", Fits({simple, bits8, two, w2, h2}, B("\x0A\x14\x1E\x28")), kReadOk, 2, 2,
+        {"8 bits, the lowest row first", "FITS", Fits({simple, bits8, two, w2, h2}, B("\x0A\x14\x1E\x28")), kReadOk,
+         2, 2,
          {{0, 1, Grey(10)}, {1, 1, Grey(20)}, {0, 0, Grey(30)}, {1, 0, Grey(40)}}},
         {"a comment after a value is not part of it", "FTS",
          Fits({Card("SIMPLE", "T", "conforms"), Card("BITPIX", "8", "bits"), Card("NAXIS", "2", "axes"),
                Card("NAXIS1", "2", "width"), Card("NAXIS2", "1", "height")},
               B("\x05\x06")),
          kReadOk, 2, 1, {{1, 0, Grey(6)}}},
-        {"EXTEND does not end the header", "FIT", Fits({simple, bits8, two, Card("EXTEND", "T"), w2, h1}, B("\x05\x06")),
+        {"EXTEND does not end the header", "FIT",
+         Fits({simple, bits8, two, Card("EXTEND", "T"), w2, h1}, B("\x05\x06")),
          kReadOk, 2, 1, {{0, 0, Grey(5)}}},
         {"a header over two blocks", "FITS", longHeader, kReadOk, 1, 1, {{0, 0, Grey(0x77)}}},
         {"16 bits over the type's range, negative values black", "FITS",
@@ -108,7 +111,8 @@ TEST(Scientific, FitsCards)
         {"three planes are red, green and blue", "FITS",
          Fits({simple, bits8, Card("NAXIS", "3"), Card("NAXIS1", "1"), h1, Card("NAXIS3", "3")}, B("\x01\x02\x03")),
          kReadOk, 1, 1, {{0, 0, Rgb(1, 2, 3)}}},
-        {"one axis is one row", "FITS", Fits({simple, bits8, Card("NAXIS", "1"), Card("NAXIS1", "3")}, B("\x01\x02\x03")),
+        {"one axis is one row", "FITS",
+         Fits({simple, bits8, Card("NAXIS", "1"), Card("NAXIS1", "3")}, B("\x01\x02\x03")),
          kReadOk, 3, 1, {{2, 0, Grey(3)}}},
         {"no picture in the primary header", "FITS", Fits({simple, bits8, Card("NAXIS", "0")}, {}), kUnreadable},
         {"SIMPLE not first", "FITS", Fits({bits8, simple, two, w2, h1}, B("\x01\x02")), kUnreadable},
@@ -156,7 +160,8 @@ TEST(Scientific, RadiancePictures)
          {{0, 0, Rgb(128, 0, 0)}, {1, 0, Rgb(0, 128, 0)}}},
         {"a file that ends mid-scanline", "HDR", Rad(standard + "-Y 2 +X 2\n", B("\x80\x80\x80\x80\x40")), kReadOk, 2,
          2, {{0, 0, Rgb(128, 128, 128)}, {1, 0, Rgb(0, 0, 0)}, {1, 1, Rgb(0, 0, 0)}}},
-        {"the usual mark and an empty line, then no resolution", "HDR", Rad("#?RADIANCE\n\nrubbish\n", {}), kUnreadable},
+        {"the usual mark and an empty line, then no resolution", "HDR", Rad("#?RADIANCE\n\nrubbish\n", {}),
+         kUnreadable},
         {"XYZE primaries", "HDR", Rad("#?RADIANCE\nFORMAT=32-bit_rle_xyze\n\n-Y 1 +X 1\n", B("\0\0\0\0")),
          kUnsupportedSubformat},
         {"width 0", "HDR", Rad(standard + "-Y 1 +X 0\n", {}), kUnreadable},
@@ -186,7 +191,8 @@ TEST(Scientific, FramesKnownBySize)
         {"HSI: a palette and indices", "RAW", hsi, kReadOk, 2, 1, {{0, 0, Rgb(10, 11, 12)}, {1, 0, Rgb(1, 2, 3)}}},
         {"HSI without a palette is RGB", "RAW", hsiRgb, kReadOk, 1, 1, {{0, 0, Rgb(7, 8, 9)}}},
         {"HSI of version 3", "RAW", Concat({B("mhwanh"), BE16(3), Bytes(40, 0)}), kUnreadable},
-        {"HSI promising more than it holds", "RAW", Concat({B("mhwanh"), BE16(4), BE16(9000), BE16(9000), Bytes(40, 0)}),
+        {"HSI promising more than it holds", "RAW",
+         Concat({B("mhwanh"), BE16(4), BE16(9000), BE16(9000), Bytes(40, 0)}),
          kUnreadable},
         {"411: four pixels share Cb and Cr", "411", Sized(4608, {{0, B("\x10\x20\x30\x40\x80\x80")}}), kReadOk, 64, 48,
          {{0, 0, Grey(0x10)}, {3, 0, Grey(0x40)}}},
@@ -323,7 +329,8 @@ TEST(Scientific, FitsMadeByImageMagickAndNetpbmReadAsTheyReadThem)
     // turned over to compare.
     CheckToolCases(
         {
-            {"ImageMagick, 8 bits", "x.fits", "convert base.png -colorspace gray x.fits", "convert x.fits PNG24:ref.png"},
+            {"ImageMagick, 8 bits", "x.fits", "convert base.png -colorspace gray x.fits",
+             "convert x.fits PNG24:ref.png"},
             {"ImageMagick, 16 bits", "x.fits", "convert base.png -colorspace gray -depth 16 x.fits",
              "convert x.fits -depth 8 PNG24:ref.png", 1},
             {"netpbm, 8 bits", "x.fits", "pnmtofits grey.pgm > x.fits",

@@ -34,7 +34,8 @@ TEST(Text, CommaSeparatedGrey)
 {
     test::CheckCases({
         {"rows by lines", "CSV", T("1,2,3\r\n4,5,6\r\n"), kReadOk, 3, 2, {{0, 0, Grey(1)}, {2, 1, Grey(6)}}},
-        {"LF and a lone CR end lines too", "CSV", T("1,2\n3,4\r5,6"), kReadOk, 2, 3, {{1, 1, Grey(4)}, {0, 2, Grey(5)}}},
+        {"LF and a lone CR end lines too", "CSV", T("1,2\n3,4\r5,6"), kReadOk, 2, 3,
+         {{1, 1, Grey(4)}, {0, 2, Grey(5)}}},
         {"a value of 300 gives grey 44", "CSV", T("300\r\n"), kReadOk, 1, 1, {{0, 0, Grey(44)}}},
         {"a shorter second line ends in black", "CSV", T("1,2,3\r\n4\r\n"), kReadOk, 3, 2,
          {{0, 1, Grey(4)}, {1, 1, Grey(0)}, {2, 1, Grey(0)}}},
@@ -68,7 +69,8 @@ TEST(Text, HtmlTables)
          {{0, 0, Rgb(255, 0, 0)}, {1, 0, Rgb(0, 255, 0)}, {0, 1, Rgb(0, 0, 255)}, {1, 1, Rgb(0, 0, 0)}}},
         {"nested tables do not count", "HTML", T(nested + "<p>#ffffff</p>"), kReadOk, 2, 1,
          {{0, 0, Rgb(0x10, 0x20, 0x30)}, {1, 0, Rgb(0x40, 0x50, 0x60)}}},
-        {"a short row ends in black", "HTM", T("<table><tr><td bgcolor=#111111><td bgcolor=#222222><tr><td bgcolor=#333333>"),
+        {"a short row ends in black", "HTM",
+         T("<table><tr><td bgcolor=#111111><td bgcolor=#222222><tr><td bgcolor=#333333>"),
          kReadOk, 2, 2, {{0, 1, Rgb(0x33, 0x33, 0x33)}, {1, 1, Rgb(0, 0, 0)}}},
         {"a colour of five digits is none", "HTM", T("<table><tr><td bgcolor=#12345>"), kReadOk, 1, 1,
          {{0, 0, Rgb(0, 0, 0)}}},
@@ -89,7 +91,8 @@ TEST(Text, VrmlTextures)
          {{0, 1, Rgb(255, 0, 0)}, {0, 0, Rgb(0, 255, 0)}}},
         {"decimal grey values on the field's line", "WRL", T(head + "image 2 1 1 0 255 }"), kReadOk, 2, 1,
          {{0, 0, Grey(0)}, {1, 0, Grey(255)}}},
-        {"grey and alpha", "WRL", T(head + "image 1 1 2 0x8040 }"), kReadOk, 1, 1, {{0, 0, Argb(0x40, 0x80, 0x80, 0x80)}}},
+        {"grey and alpha", "WRL", T(head + "image 1 1 2 0x8040 }"), kReadOk, 1, 1,
+         {{0, 0, Argb(0x40, 0x80, 0x80, 0x80)}}},
         {"RGBA, four components", "WRL", T(head + "image 2 1 4 0xFF000080, 0x0000FFFF }"), kReadOk, 2, 1,
          {{0, 0, Argb(0x80, 255, 0, 0)}, {1, 0, Argb(255, 0, 0, 255)}}},
         {"a texture that ends mid-row", "WRL", T(head + "image 2 2 1 0x10 0x20 0x30"), kReadOk, 2, 2,
@@ -131,7 +134,8 @@ TEST(Text, GimpHeaders)
         {"data cut short ends in black", "H", T(GimpHeader(3, 1, "\t\"````````")), kReadOk, 3, 1,
          {{1, 0, Grey(255)}, {2, 0, Grey(0)}}},
         {"without the signature", "H", T("/* C source */\nstatic unsigned int width = 1;\n"), kUnreadable},
-        {"a C array of file bytes", "H", T("/*\n  s_h (PNM).\n*/\nstatic const unsigned char\n  MagickImage[] = {0x50};"),
+        {"a C array of file bytes", "H",
+         T("/*\n  s_h (PNM).\n*/\nstatic const unsigned char\n  MagickImage[] = {0x50};"),
          kUnreadable},
         {"width above 3000", "H", T(GimpHeader(3001, 1, "\"!!!!\"")), kTooBig},
         {"a picture far larger than its data", "H", T(GimpHeader(3000, 3000, "\"!!!!\"")), kUnreadable},
@@ -148,7 +152,9 @@ TEST(Text, WritersReadBack)
     ASSERT_EQ(test::ReadAs("HTM", html, back), kReadOk);
     test::ExpectSamePixels(back, PrepareWorkImage(*FindWriter("HTM"), wide));
     const std::string text(html.begin(), html.end());
-    EXPECT_EQ(text.rfind("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">\r\n", 0), 0u);
+    const std::string doctype =
+        "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">\r\n";
+    EXPECT_EQ(text.rfind(doctype, 0), 0u);
     EXPECT_NE(text.find("<table class=\"img512x256\">\r\n<tr><td bgcolor=\"#"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 22), "</table></body></html>");
 
