@@ -102,34 +102,38 @@ int ParseHeader(const TByteView& b, TPsd& h)
 class TChannelRows {
 public:
     TChannelRows(const TByteView& b, const TPsd& h, int64_t rowBytes, int used)
-        : b_(b), h_(h), rowBytes_(rowBytes), scratch_(size_t(rowBytes * used))
+        : b_(b), h_(h), rowBytes_(rowBytes), used_(used)
     {
     }
 
-    // Checks that the data can hold the rows of the first used channels.
-    int Open(int used)
+    // Checks that the data can hold the rows of the first used channels
+    // before anything is allocated.
+    int Open()
     {
         const int compression = b_.WordBE(h_.Data);
         const int64_t start = h_.Data + 2, present = b_.Size() - start;
         const int64_t rows = int64_t(h_.Channels) * h_.Height;
         if (compression == 0) {
             raw_ = true;
-            return RasterFits(rowBytes_, h_.Height * used, 8, present) ? kReadOk : kUnreadable;
-        }
-        if (compression != 1)
+            if (!RasterFits(rowBytes_, h_.Height * used_, 8, present))
+                return kUnreadable;
+        } else if (compression != 1) {
             return kUnsupportedSubformat;
-        const int entry = h_.Version == 2 ? 4 : 2;
-        if (rows * entry > present)
-            return kUnreadable;
-        offsets_.resize(size_t(rows + 1));
-        int64_t at = start + rows * entry;
-        for (int64_t i = 0; i < rows; ++i) {
-            offsets_[size_t(i)] = at;
-            at += entry == 2 ? b_.WordBE(start + 2 * i) : int64_t(b_.LongBE(start + 4 * i));
+        } else {
+            const int entry = h_.Version == 2 ? 4 : 2;
+            // PackBits makes at most 64 bytes of every coded byte.
+            if (rows * entry > present || !RasterFits(rowBytes_, h_.Height * used_, 8, (present - rows * entry) * 32))
+                return kUnreadable;
+            offsets_.resize(size_t(rows + 1));
+            int64_t at = start + rows * entry;
+            for (int64_t i = 0; i < rows; ++i) {
+                offsets_[size_t(i)] = at;
+                at += entry == 2 ? b_.WordBE(start + 2 * i) : int64_t(b_.LongBE(start + 4 * i));
+            }
+            offsets_[size_t(rows)] = at;
         }
-        offsets_[size_t(rows)] = at;
-        // PackBits makes at most 64 bytes of every coded byte.
-        return RasterFits(rowBytes_, h_.Height * used, 8, (present - rows * entry) * 32) ? kReadOk : kUnreadable;
+        scratch_.resize(size_t(rowBytes_ * used_));
+        return kReadOk;
     }
 
     const uint8_t* Row(int channel, int64_t y, int slot)
@@ -155,6 +159,7 @@ private:
     const TByteView& b_;
     const TPsd& h_;
     int64_t rowBytes_;
+    int used_;
     bool raw_ = false;
     std::vector<int64_t> offsets_;
     std::vector<uint8_t> scratch_;
@@ -243,7 +248,7 @@ int DecodeComposite(const TByteView& b, bool libraryModes, TQBitmap& image)
     const int used = m->Colours + (alpha ? 1 : 0);
     const int64_t rowBytes = h.Depth == 1 ? (h.Width + 7) / 8 : h.Width * (h.Depth / 8);
     TChannelRows rows(b, h, rowBytes, used);
-    if (const int code = rows.Open(used); code != kReadOk)
+    if (const int code = rows.Open(); code != kReadOk)
         return code;
 
     image.SetSizeUncleared(h.Width, h.Height);
