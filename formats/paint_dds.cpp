@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/picture_size.h"
 #include "formats/paint_bptc.h"
 #include "formats/paint_units.h"
-#include "formats/raster_bound.h"
 #include "formats/result_codes.h"
 #include "formats/retro/retro_common.h"
 
@@ -216,9 +216,9 @@ int ReadBlocks(const TByteView& b, const TDds& d, TQBitmap& image)
 {
     const int blockBytes = d.Kind == TDdsKind::BC1 || d.Kind == TDdsKind::BC4 ? 8 : 16;
     const int64_t across = (d.Width + 3) / 4, down = (d.Height + 3) / 4;
-    if (!RasterFits(across, down, blockBytes * 8, b.Size() - d.Data))
+    // A row of blocks makes four rows of pixels.
+    if (!SetSizeForRaster(image, d.Width, d.Height, (across * blockBytes + 3) / 4, b.Size() - d.Data, false))
         return kUnreadable;
-    image.SetSizeUncleared(d.Width, d.Height);
     uint8_t block[16];
     TColor pixels[16];
     for (int64_t by = 0; by < down; ++by)
@@ -260,9 +260,8 @@ int ReadMasks(const TByteView& b, const TDds& d, TQBitmap& image)
     if (m.Luminance && (m.Red == 0 || (m.Red & ~whole)))
         m.Red = (m.Alpha & 0xFF) == 0 ? 0xFF : 0xFF00;
     const TField red(m.Red & whole), green(m.Green & whole), blue(m.Blue & whole), alpha(m.Alpha & whole);
-    if (!RasterFits(d.Width, d.Height, m.Bits, b.Size() - d.Data))
+    if (!SetSizeForRaster(image, d.Width, d.Height, d.Width * bytes, b.Size() - d.Data, false))
         return kUnreadable;
-    image.SetSizeUncleared(d.Width, d.Height);
     int64_t at = d.Data;
     for (int y = 0; y < image.Height; ++y) {
         TColor* out = image.Row(y);
@@ -282,12 +281,11 @@ int ReadMasks(const TByteView& b, const TDds& d, TQBitmap& image)
 int ReadPalette8(const TByteView& b, const TDds& d, TQBitmap& image)
 {
     const int64_t data = d.Data + 1024;
-    if (!RasterFits(d.Width, d.Height, 8, b.Size() - data))
+    if (!SetSizeForRaster(image, d.Width, d.Height, d.Width, b.Size() - data, false))
         return kUnreadable;
     TColor palette[256];
     for (int i = 0; i < 256; ++i)
         palette[i] = RGBAToColor(b[d.Data + 4 * i], b[d.Data + 4 * i + 1], b[d.Data + 4 * i + 2], 255);
-    image.SetSizeUncleared(d.Width, d.Height);
     int64_t at = data;
     for (int y = 0; y < image.Height; ++y) {
         TColor* out = image.Row(y);

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/picture_size.h"
 #include "formats/paint_units.h"
-#include "formats/raster_bound.h"
 #include "formats/result_codes.h"
 #include "formats/retro/retro_common.h"
 
@@ -35,9 +35,8 @@ bool TagAt(const TByteView& b, int64_t at, const char* tag)
 int ReadPixels(const TByteView& b, const TGimpHeader& h, TQBitmap& image)
 {
     if (h.Width < 1 || h.Height < 1 || h.Size > b.Size() ||
-        !RasterFits(h.Width, h.Height, h.Bytes * 8, b.Size() - h.Size))
+        !SetSizeForRaster(image, h.Width, h.Height, h.Width * h.Bytes, b.Size() - h.Size, false))
         return kUnreadable;
-    image.SetSizeUncleared(h.Width, h.Height);
     int64_t at = h.Size;
     for (int y = 0; y < image.Height; ++y) {
         TColor* out = image.Row(y);

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "core/decode.h"
+#include "core/picture_size.h"
 #include "core/rle.h"
 #include "formats/paint.h"
 #include "formats/paint_units.h"
-#include "formats/raster_bound.h"
 #include "formats/result_codes.h"
 #include "formats/retro/retro_common.h"
 
@@ -106,38 +106,42 @@ public:
     {
     }
 
-    // Checks that the data can hold the rows of the first used channels
-    // before anything is allocated.
-    int Open()
+    // Reads the compression and, for coded rows, the table of row lengths,
+    // which must lie in the file; then sizes the picture by the bytes that
+    // remain for the pixels.
+    int Open(TQBitmap& image)
     {
         const int compression = b_.WordBE(h_.Data);
         const int64_t start = h_.Data + 2, present = b_.Size() - start;
         const int64_t rows = int64_t(h_.Channels) * h_.Height;
         if (compression == 0) {
             raw_ = true;
-            if (!RasterFits(rowBytes_, h_.Height * used_, 8, present))
-                return kUnreadable;
-        } else if (compression != 1) {
-            return kUnsupportedSubformat;
-        } else {
-            const int entry = h_.Version == 2 ? 4 : 2;
-            // PackBits makes at most 64 bytes of every coded byte.
-            if (rows * entry > present || !RasterFits(rowBytes_, h_.Height * used_, 8, (present - rows * entry) * 32))
-                return kUnreadable;
-            offsets_.resize(size_t(rows + 1));
-            int64_t at = start + rows * entry;
-            for (int64_t i = 0; i < rows; ++i) {
-                offsets_[size_t(i)] = at;
-                at += entry == 2 ? b_.WordBE(start + 2 * i) : int64_t(b_.LongBE(start + 4 * i));
-            }
-            offsets_[size_t(rows)] = at;
+            return SetSizeForRaster(image, h_.Width, h_.Height, rowBytes_ * used_, present, false) ? kReadOk
+                                                                                                  : kUnreadable;
         }
-        scratch_.resize(size_t(rowBytes_ * used_));
+        if (compression != 1)
+            return kUnsupportedSubformat;
+        const int entry = h_.Version == 2 ? 4 : 2;
+        if (rows * entry > present)
+            return kUnreadable;
+        // PackBits makes at most 64 bytes of each coded byte.
+        const int64_t pixelsPerByte = std::max<int64_t>(1, 64 * 8 / (int64_t(used_) * h_.Depth));
+        if (!SetSizeForPacked(image, h_.Width, h_.Height, pixelsPerByte, present - rows * entry, false))
+            return kUnreadable;
+        offsets_.resize(size_t(rows + 1));
+        int64_t at = start + rows * entry;
+        for (int64_t i = 0; i < rows; ++i) {
+            offsets_[size_t(i)] = at;
+            at += entry == 2 ? b_.WordBE(start + 2 * i) : int64_t(b_.LongBE(start + 4 * i));
+        }
+        offsets_[size_t(rows)] = at;
         return kReadOk;
     }
 
     const uint8_t* Row(int channel, int64_t y, int slot)
     {
+        if (scratch_.empty())
+            scratch_.resize(size_t(rowBytes_ * used_));
         uint8_t* out = scratch_.data() + slot * rowBytes_;
         const int64_t index = channel * h_.Height + y;
         if (raw_) {
@@ -248,10 +252,8 @@ int DecodeComposite(const TByteView& b, bool libraryModes, TQBitmap& image)
     const int used = m->Colours + (alpha ? 1 : 0);
     const int64_t rowBytes = h.Depth == 1 ? (h.Width + 7) / 8 : h.Width * (h.Depth / 8);
     TChannelRows rows(b, h, rowBytes, used);
-    if (const int code = rows.Open(); code != kReadOk)
+    if (const int code = rows.Open(image); code != kReadOk)
         return code;
-
-    image.SetSizeUncleared(h.Width, h.Height);
     TColor palette[256];
     if (h.Mode == kIndexedMode)
         IndexedPalette(h.ColourData, palette);

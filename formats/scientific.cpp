@@ -1,3 +1,4 @@
+#include "core/picture_size.h"
 #include "formats/scientific.h"
 
 #include <cmath>
@@ -6,7 +7,6 @@
 #include <vector>
 
 #include "core/decode.h"
-#include "formats/raster_bound.h"
 #include "formats/result_codes.h"
 #include "formats/retro/retro_common.h"
 #include "formats/scientific_units.h"
@@ -55,9 +55,8 @@ int ReadPGX(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
         return kUnsupportedSubformat;
     const int bytes = depth <= 8 ? 1 : depth <= 16 ? 2 : 4;
     const int64_t data = int64_t(end) + 1;
-    if (width < 1 || height < 1 || !RasterFits(width, height, bytes * 8, b.Size() - data))
+    if (width < 1 || height < 1 || !SetSizeForRaster(image, width, height, width * bytes, b.Size() - data, false))
         return kUnreadable;
-    image.SetSizeUncleared(width, height);
     const double top = std::ldexp(1.0, depth) - 1;
     TColor* out = image.Data();
     for (int64_t i = 0; i < image.PixelCount(); ++i) {
@@ -81,9 +80,8 @@ int ReadIPL(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
     if (all.size() < 16 || std::memcmp(all.data(), "iiii", 4) != 0 || std::memcmp(all.data() + 12, "data", 4) != 0)
         return kUnreadable;
     const int64_t width = b.LongLE(20), height = b.LongLE(24);
-    if (width < 1 || height < 1 || !RasterFits(width, height, 8, b.Size() - 44))
+    if (width < 1 || height < 1 || !SetSizeForRaster(image, width, height, width, b.Size() - 44, false))
         return kUnreadable;
-    image.SetSizeUncleared(width, height);
     TColor* out = image.Data();
     for (int64_t i = 0; i < image.PixelCount(); ++i)
         out[i] = b[44 + i] == 255 ? kWhite : kBlack;

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "core/picture_size.h"
 #include "core/decode.h"
-#include "formats/raster_bound.h"
 #include "formats/result_codes.h"
 #include "formats/retro/retro_common.h"
 #include "formats/scientific_units.h"
@@ -142,7 +142,8 @@ int ReadFITS(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
     const int64_t width = h.Axis[0], height = h.Naxis >= 2 ? h.Axis[1] : 1;
     const int planes = h.Naxis >= 3 && h.Axis[2] == 3 ? 3 : 1;
     const int bytes = std::abs(h.Bitpix) / 8;
-    if (width < 1 || height < 1 || !RasterFits(width, height * planes, bytes * 8, b.Size() - h.Data))
+    if (width < 1 || height < 1 ||
+        !SetSizeForRaster(image, width, height, width * planes * bytes, b.Size() - h.Data, false))
         return kUnreadable;
     // The stored samples, zeros where the file ends early.
     const int64_t count = width * height * planes;
@@ -166,7 +167,6 @@ int ReadFITS(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
         const double v = (h.Zero + h.Scale * Sample(data.data(), h.Bitpix, i) - lo) * 255 / range;
         return v > 0 ? (v >= 255 ? 255 : int(Nearest(v))) : 0;
     };
-    image.SetSizeUncleared(width, height);
     const int64_t plane = width * height;
     for (int64_t y = 0; y < height; ++y) {
         TColor* out = image.Row(int(height - 1 - y));

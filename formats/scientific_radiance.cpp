@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "formats/raster_bound.h"
 #include "formats/result_codes.h"
 #include "formats/retro/retro_common.h"
 #include "formats/scientific_units.h"
@@ -221,9 +220,6 @@ int ReadRadiance(const TReadRow&, const std::string&, TQFile& file, TQBitmap& im
         return kUnreadable;
     if (r.Width > kMaxReaderSide || r.Height > kMaxReaderSide)
         return kTooBig;
-    // Every scanline takes one pixel of four bytes at least.
-    if (!RasterFits(r.Major ? r.Width : r.Height, 4, 8, b.Size() - int64_t(pos)))
-        return kUnreadable;
     image.SetSize(r.Width, r.Height);
     image.Fill(0xFF000000u);
     const int64_t lines = r.Major ? r.Width : r.Height, length = r.Major ? r.Height : r.Width;

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/picture_size.h"
 #include "core/decode.h"
 #include "formats/codec_jpeg.h"
-#include "formats/raster_bound.h"
 #include "formats/result_codes.h"
 #include "formats/retro/retro_common.h"
 #include "formats/scientific_units.h"
@@ -85,12 +85,11 @@ int ReadHSI(const TByteView& b, TQBitmap& image)
         return kUnreadable;
     const int64_t width = b.WordBE(8), height = b.WordBE(10), colours = b.WordBE(12);
     const int64_t data = 32 + 3 * colours;
-    if (!RasterFits(width, height, colours ? 8 : 24, b.Size() - data))
+    if (!SetSizeForRaster(image, width, height, width * (colours ? 1 : 3), b.Size() - data, false))
         return kUnreadable;
     TColor palette[256];
     for (int i = 0; i < 256; ++i)
         palette[i] = i < colours ? RGBAToColor(b[32 + 3 * i], b[33 + 3 * i], b[34 + 3 * i], 255) : kBlack;
-    image.SetSizeUncleared(width, height);
     TColor* out = image.Data();
     for (int64_t i = 0, at = data; i < image.PixelCount(); ++i)
         if (colours) {

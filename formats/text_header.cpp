@@ -4,7 +4,7 @@
 // colour map of {r,g,b} triples and an array of indices.
 #include <string>
 
-#include "formats/raster_bound.h"
+#include "core/picture_size.h"
 #include "formats/result_codes.h"
 #include "formats/text_units.h"
 
@@ -117,10 +117,10 @@ int ReadGimpHeader(const TReadRow&, const std::string&, TQFile& file, TQBitmap& 
     const int64_t width = ValueOf(t, "int width"), height = ValueOf(t, "int height");
     if (width > kMaxReaderSide || height > kMaxReaderSide)
         return kTooBig;
+    // A pixel takes four characters, an index a digit and a comma at least.
     if (width < 1 || height < 1 || data == std::string_view::npos ||
-        !RasterFits(width, height, indexed ? 8 : 32, int64_t(t.size() - data)))
+        !SetSizeForRaster(image, width, height, width * (indexed ? 2 : 4), int64_t(t.size() - data)))
         return kUnreadable;
-    image.SetSize(width, height);
     image.Fill(0xFF000000u);
     return indexed ? ReadIndexed(t.substr(data), image) : ReadRgb(t, data, image);
 }

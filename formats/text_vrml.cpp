@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "formats/raster_bound.h"
+#include "core/picture_size.h"
 #include "formats/result_codes.h"
 #include "formats/text_units.h"
 
@@ -58,9 +58,8 @@ int ReadVRML(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
     if (size[0] > kMaxReaderSide || size[1] > kMaxReaderSide)
         return kTooBig;
     // Every pixel takes a digit and a separator at least.
-    if (size[1] == 0 || !RasterFits(size[0], size[1], 8, int64_t(t.size() - pos)))
+    if (size[1] == 0 || !SetSizeForRaster(image, size[0], size[1], int64_t(size[0]) * 2, int64_t(t.size() - pos)))
         return kUnreadable;
-    image.SetSize(size[0], size[1]);
     image.Fill(0xFF000000u);
     uint32_t v = 0;
     for (int y = image.Height - 1; y >= 0; --y)

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to every reader of the extension table, to the
 // built-in codecs of the opening chain, and to the read dispatcher with its
-// fallbacks.
+// fallbacks, under the program's own limits: a header that claims more than
+// its bytes can hold costs here what it costs in use.
 #include <cstdint>
 #include <set>
 #include <span>
@@ -34,12 +35,6 @@ const std::vector<std::pair<std::string, const pelk::TReadRow*>>& Rows()
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    pelk::SetMaxPixels(int64_t(1) << 22); // big enough for every fixed canvas, small enough to stay fast
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,15 @@ void ExpectNearPixels(const TQBitmap& ours, const TQBitmap& theirs, int toleranc
 // Peak signal-to-noise ratio of the red, green and blue channels in dB
 // (infinite for equal pictures of equal size, 0 for different sizes).
 double Psnr(const TQBitmap& a, const TQBitmap& b);
+
+// The process's umask, read without setting it.
+unsigned CurrentUmask();
+
+// Whether the process whose number a file holds has ended: there is no such
+// process, or a dead one that its new parent has not reaped yet.
+bool ProcessGone(const std::string& pidFile);
+// Waits up to five seconds for a condition; true when it came.
+bool WaitFor(const std::function<bool()>& condition);
 
 // Runs a shell command of the test's own making; true on exit status 0.
 bool Run(const std::string& command);

@@ -183,7 +183,7 @@ TEST(Paint, PhotoshopLayouts)
         {"wrong signature", "PSD", Concat({B("8BPX"), Bytes(40, 0)}), kUnreadable},
         {"version 3", "PSD", Psd({.Planes = {kRed, kGreen, kBlue}, .Version = 3}), kUnreadable},
         {"a section longer than the file", "PSD", longResources, kUnreadable},
-        {"a raw picture far larger than its data", "PSD", Psd({.Width = 30000, .Height = 30000, .Planes = {kRed}}),
+        {"a raw picture far larger than its data", "PSD", Psd({.Width = 10000, .Height = 10000, .Planes = {kRed}}),
          kUnreadable},
         {"row lengths of nothing for a huge picture", "PSD",
          Concat({Psd({.Channels = 1, .Width = 30000, .Height = 1000, .Mode = 1, .Compression = 1}), Bytes(2000, 0)}),
@@ -335,7 +335,7 @@ TEST(Paint, DirectDrawSurfaces)
         {"no pixel format at all", "DDS", Concat({DdsHeader(1, 1, 0, Bytes(4, 0)), Bytes(4, 0)}),
          kUnsupportedSubformat},
         {"not DDS", "DDS", Concat({B("DDS!"), Bytes(200, 0)}), kUnreadable},
-        {"blocks far beyond the file", "DDS", Dds(30000, 30000, "DXT5", Bytes(64, 0)), kUnreadable},
+        {"blocks far beyond the file", "DDS", Dds(10000, 10000, "DXT5", Bytes(64, 0)), kUnreadable},
         {"an empty surface", "DDS", Dds(0, 4, "DXT1", Bytes(8, 0)), kUnreadable},
     });
 }

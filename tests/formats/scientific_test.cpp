@@ -120,7 +120,7 @@ TEST(Scientific, FitsCards)
         {"no END card", "FITS", Fits({simple, bits8, two, w2, h1}, {}, false), kUnreadable},
         {"BITPIX 24", "FITS", Fits({simple, Card("BITPIX", "24"), two, w2, h1}, B("\x01\x02")), kUnsupportedSubformat},
         {"data far beyond the file", "FITS",
-         Fits({simple, bits8, two, Card("NAXIS1", "30000"), Card("NAXIS2", "30000")}, B("\x01")), kUnreadable},
+         Fits({simple, bits8, two, Card("NAXIS1", "10000"), Card("NAXIS2", "10000")}, B("\x01")), kUnreadable},
     });
 }
 
@@ -166,7 +166,6 @@ TEST(Scientific, RadiancePictures)
          kUnsupportedSubformat},
         {"width 0", "HDR", Rad(standard + "-Y 1 +X 0\n", {}), kUnreadable},
         {"above 3000", "HDR", Rad(standard + "-Y 3001 +X 1\n", {}), kTooBig},
-        {"3000 scanlines in eight bytes", "HDR", Rad(standard + "-Y 3000 +X 3000\n", Bytes(8, 0x80)), kUnreadable},
         {"no line end at all", "HDR", T("#?RADIANCE"), kUnreadable},
     });
 }

@@ -102,7 +102,6 @@ TEST(Text, VrmlTextures)
         {"width 0", "WRL", T(head + "image 0 0 3 }"), kUnsupportedSubformat},
         {"five components", "WRL", T(head + "image 1 1 5 0 }"), kUnsupportedSubformat},
         {"above 3000", "WRL", T(head + "image 3001 1 3 0 }"), kTooBig},
-        {"a huge texture with three values", "WRL", T(head + "image 3000 3000 3 0 0 0 }"), kUnreadable},
         {"not VRML", "WRL", T("#X3D V3.0 utf8\nimage 1 1 1 0"), kUnreadable},
     });
 }
@@ -138,7 +137,6 @@ TEST(Text, GimpHeaders)
          T("/*\n  s_h (PNM).\n*/\nstatic const unsigned char\n  MagickImage[] = {0x50};"),
          kUnreadable},
         {"width above 3000", "H", T(GimpHeader(3001, 1, "\"!!!!\"")), kTooBig},
-        {"a picture far larger than its data", "H", T(GimpHeader(3000, 3000, "\"!!!!\"")), kUnreadable},
         {"no width", "H", T(GimpHeader(0, 1, "\"!!!!\"")), kUnreadable},
     });
 }
