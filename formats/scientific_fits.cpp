@@ -149,7 +149,8 @@ int ReadFITS(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
     const int64_t count = width * height * planes;
     std::vector<uint8_t> data(size_t(count * bytes), 0);
     const std::span<const uint8_t> stored = b.From(h.Data);
-    std::memcpy(data.data(), stored.data(), std::min(stored.size(), data.size()));
+    if (!stored.empty())
+        std::memcpy(data.data(), stored.data(), std::min(stored.size(), data.size()));
 
     double lo = 0, hi = h.Bitpix > 0 ? std::ldexp(1.0, h.Bitpix) - 1 : 0;
     if (h.Bitpix < 0) {

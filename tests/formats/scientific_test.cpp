@@ -114,6 +114,8 @@ TEST(Scientific, FitsCards)
         {"one axis is one row", "FITS",
          Fits({simple, bits8, Card("NAXIS", "1"), Card("NAXIS1", "3")}, B("\x01\x02\x03")),
          kReadOk, 3, 1, {{2, 0, Grey(3)}}},
+        {"a header without its data shows black", "FITS", Fits({simple, bits8, two, w2, h1}, {}), kReadOk, 2, 1,
+         {{1, 0, Grey(0)}}},
         {"no picture in the primary header", "FITS", Fits({simple, bits8, Card("NAXIS", "0")}, {}), kUnreadable},
         {"SIMPLE not first", "FITS", Fits({bits8, simple, two, w2, h1}, B("\x01\x02")), kUnreadable},
         {"SIMPLE without a value", "FITS", Fits({"SIMPLE", bits8, two, w2, h1}, B("\x01\x02")), kUnreadable},
