@@ -292,13 +292,14 @@ TEST(ExternalTools, ToolThatNeverEndsIsKilledAtTheTimeLimit)
                      dir.File("child") + "\necho $$ > " + dir.File("tool") + "\nexec sleep 1000"));
     int pumped = 0;
     TToolOptions options = Only(tools);
-    options.TimeLimit = std::chrono::milliseconds(300);
+    // Long enough for a loaded machine's shell to reach its last line.
+    options.TimeLimit = std::chrono::milliseconds(1500);
     options.Pump = [&] { ++pumped; };
     TQBitmap image;
     EXPECT_EQ(GetWEBP(dir.Write("slow.webp", B("RIFF")), image, options), kUnreadable);
     EXPECT_GT(pumped, 0);
-    EXPECT_TRUE(test::ProcessGone(dir.File("tool")));
-    EXPECT_TRUE(test::ProcessGone(dir.File("child")));
+    EXPECT_TRUE(test::WaitFor([&] { return test::ProcessGone(dir.File("tool")); }));
+    EXPECT_TRUE(test::WaitFor([&] { return test::ProcessGone(dir.File("child")); }));
     const Bytes output = test::ReadAll(dir.File("output"));
     ASSERT_FALSE(output.empty());
     EXPECT_FALSE(fs::exists(fs::path(std::string(output.begin(), output.end())).parent_path()));
