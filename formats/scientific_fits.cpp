@@ -71,6 +71,9 @@ bool Number(const std::string& text, double& value)
     return !t.empty() && *end == 0 && std::isfinite(value);
 }
 
+// A whole-number value; values no picture could have become -1.
+int64_t Whole(double v) { return v >= -1e9 && v <= 1e9 ? int64_t(v) : -1; }
+
 int ParseHeader(const TByteView& b, TFitsHeader& h)
 {
     for (int64_t at = 0; at + kCard <= b.Size(); at += kCard) {
@@ -87,11 +90,11 @@ int ParseHeader(const TByteView& b, TFitsHeader& h)
         if (key == "SIMPLE")
             h.Simple = !value.empty();
         else if (key == "BITPIX" && number)
-            h.Bitpix = int(v);
+            h.Bitpix = int(Whole(v));
         else if (key == "NAXIS" && number)
-            h.Naxis = int(v);
+            h.Naxis = int(Whole(v));
         else if (key.size() == 6 && key.compare(0, 5, "NAXIS") == 0 && key[5] >= '1' && key[5] <= '3' && number)
-            h.Axis[key[5] - '1'] = int64_t(v);
+            h.Axis[key[5] - '1'] = Whole(v);
         else if (key == "BZERO" && number)
             h.Zero = v;
         else if (key == "BSCALE" && number)

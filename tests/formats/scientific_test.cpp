@@ -120,6 +120,8 @@ TEST(Scientific, FitsCards)
         {"SIMPLE not first", "FITS", Fits({bits8, simple, two, w2, h1}, B("\x01\x02")), kUnreadable},
         {"SIMPLE without a value", "FITS", Fits({"SIMPLE", bits8, two, w2, h1}, B("\x01\x02")), kUnreadable},
         {"no END card", "FITS", Fits({simple, bits8, two, w2, h1}, {}, false), kUnreadable},
+        {"an axis beyond any picture", "FITS", Fits({simple, bits8, two, Card("NAXIS1", "4.4E+33"), h1}, B("\x01")),
+         kUnreadable},
         {"BITPIX 24", "FITS", Fits({simple, Card("BITPIX", "24"), two, w2, h1}, B("\x01\x02")), kUnsupportedSubformat},
         {"data far beyond the file", "FITS",
          Fits({simple, bits8, two, Card("NAXIS1", "10000"), Card("NAXIS2", "10000")}, B("\x01")), kUnreadable},
