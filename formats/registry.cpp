@@ -8,10 +8,14 @@
 #include "formats/netpbm.h"
 #include "formats/paint.h"
 #include "formats/pc.h"
-#include "formats/scientific.h"
-#include "formats/text.h"
+#include "formats/retro/amiga.h"
 #include "formats/retro/atari8.h"
+#include "formats/retro/atari_st.h"
 #include "formats/retro/c64.h"
+#include "formats/scientific.h"
+#include "formats/simple_headed.h"
+#include "formats/text.h"
+#include "formats/workstation.h"
 
 namespace pelk {
 
@@ -22,12 +26,16 @@ using TFamilyOf = const TFormatFamily& (*)();
 const TFamilyOf kFamilies[] = {
     NetpbmFamily,
     PcFamily,
+    WorkstationFamily,
     PaintFamily,
     TextFamily,
     ScientificFamily,
+    SimpleHeadedFamily,
     BuiltinFamily,
     C64Family,
     Atari8Family,
+    AtariStFamily,
+    AmigaFamily,
 };
 
 } // namespace
