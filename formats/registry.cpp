@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "formats/builtin.h"
+#include "formats/calc_phone.h"
 #include "formats/extension.h"
 #include "formats/netpbm.h"
 #include "formats/pc.h"
@@ -19,6 +20,7 @@ using TFamilyOf = const TFormatFamily& (*)();
 const TFamilyOf kFamilies[] = {
     NetpbmFamily,
     PcFamily,
+    CalcPhoneFamily,
     BuiltinFamily,
     C64Family,
     Atari8Family,
