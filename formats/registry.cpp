@@ -10,6 +10,7 @@
 #include "formats/pc.h"
 #include "formats/retro/atari8.h"
 #include "formats/retro/c64.h"
+#include "formats/retro/msx.h"
 
 namespace pelk {
 
@@ -24,6 +25,7 @@ const TFamilyOf kFamilies[] = {
     BuiltinFamily,
     C64Family,
     Atari8Family,
+    MsxFamily,
 };
 
 } // namespace

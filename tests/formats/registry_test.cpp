@@ -130,9 +130,9 @@ TEST(AssociationList, NamesWhatTheProgramReads)
     const std::set<std::string> offered(list.begin(), list.end());
     // Read but not offered: the thumbnail cache is the program's own file,
     // BIN names every kind of binary file, and the dialog has always left
-    // out the rarely seen RPNM, AGP, the Portfolio's PGX2 and the HP 48's
-    // GRO and GRB.
-    const std::set<std::string> notOffered = {"TDB", "BIN", "RPNM", "AGP", "PGX2", "GRO", "GRB"};
+    // out the rarely seen RPNM, AGP, the Portfolio's PGX2, the HP 48's GRO
+    // and GRB, and the MSX's GE5 and second and third palette files.
+    const std::set<std::string> notOffered = {"TDB", "BIN", "RPNM", "AGP", "PGX2", "GRO", "GRB", "GE5", "PL7", "PL8"};
     for (const TReadEntry& e : ReadTable()) {
         if (!notOffered.count(e.Extension)) {
             EXPECT_TRUE(offered.count(e.Extension)) << e.Extension << " is read but not offered";
