@@ -1,5 +1,6 @@
 // pelk: the command-line face of the image library.
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,10 +10,11 @@
 #include "formats/open_chain.h"
 #include "formats/read_dispatcher.h"
 #include "formats/save_as.h"
+#include "operations/random.h"
 
 namespace {
 
-const char kUsage[] = "usage: pelk convert INPUT OUTPUT\n"
+const char kUsage[] = "usage: pelk convert INPUT OUTPUT [--seed N]\n"
                       "       pelk info INPUT\n"
                       "       pelk formats\n"
                       "       pelk --help | --version\n";
@@ -20,6 +22,7 @@ const char kUsage[] = "usage: pelk convert INPUT OUTPUT\n"
 const char kHelp[] = "Pelk Viewer's command-line tool.\n"
                      "\n"
                      "  convert INPUT OUTPUT  read INPUT and write OUTPUT in the format of its extension\n"
+                     "    --seed N            start random effects from N, so that a run can be repeated\n"
                      "  info INPUT            print the picture's size and format word, e.g. 640x480 PPM\n"
                      "  formats               list the extensions read and the keys written\n"
                      "\n"
@@ -115,6 +118,14 @@ int main(int argc, char** argv)
     }
     if (command == "convert" && argc == 4)
         return Convert(argv[2], argv[3]);
+    if (command == "convert" && argc == 6 && std::string(argv[4]) == "--seed") {
+        char* end = nullptr;
+        const unsigned long long seed = std::strtoull(argv[5], &end, 10);
+        if (end == argv[5] || *end || argv[5][0] == '-')
+            return Usage();
+        pelk::SeedRandom(seed);
+        return Convert(argv[2], argv[3]);
+    }
     if (command == "info" && argc == 3)
         return Info(argv[2]);
     if (command == "formats" && argc == 2)

@@ -1,6 +1,10 @@
 // Writing a whole file so that readers see either the old content or the
-// new, never a part: the bytes go to a fresh temporary file in the same
-// folder, which is renamed over the target only when complete.
+// new, never a part: the bytes go to a fresh temporary file in the target's
+// folder, which is flushed to the disk and renamed over the target only
+// when complete. A link is followed and the file it points to is written
+// (created, when the link points to nothing); a folder, device, pipe or
+// socket is refused. A file replaced keeps its mode, and its owner where
+// the saver may give it; a new file gets the mode the umask leaves of 0666.
 #pragma once
 
 #include <cstdint>

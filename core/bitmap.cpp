@@ -11,7 +11,7 @@ namespace pelk {
 
 namespace {
 
-int64_t g_maxPixels = int64_t(1) << 28;
+constexpr int64_t kMaxPixels = int64_t(1) << 28;
 
 // Large pixel blocks are recycled: a fresh block costs a page fault per 4 KiB
 // on first touch, which for a big picture outweighs decoding it. The most
@@ -83,8 +83,7 @@ void FreePixels(TColor* p, size_t bytes)
 
 } // namespace
 
-int64_t MaxPixels() { return g_maxPixels; }
-void SetMaxPixels(int64_t limit) { g_maxPixels = limit; }
+int64_t MaxPixels() { return kMaxPixels; }
 
 TQBitmap::TQBitmap() : pixels_(AllocPixels(1, true, bytes_)) {}
 
@@ -130,7 +129,7 @@ TQBitmap::~TQBitmap() { FreePixels(pixels_, bytes_); }
 
 void TQBitmap::Resize(int64_t width, int64_t height, bool clear)
 {
-    if (width < 0 || height < 0 || width > INT32_MAX || height > INT32_MAX || width * height > g_maxPixels)
+    if (width < 0 || height < 0 || width > INT32_MAX || height > INT32_MAX || width * height > kMaxPixels)
         throw EImageTooLarge();
     if (width == 0 || height == 0) // an empty image has no rows to walk either
         width = height = 0;

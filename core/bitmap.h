@@ -15,10 +15,8 @@ struct EImageTooLarge : std::runtime_error {
     EImageTooLarge() : std::runtime_error("image too large") {}
 };
 
-// The one cap on image size. 2^28 pixels (1 GiB of pixel data) by default;
-// the fuzz harness lowers it to keep runs fast.
+// The one cap on image size: 2^28 pixels (1 GiB of pixel data).
 int64_t MaxPixels();
-void SetMaxPixels(int64_t limit);
 
 enum : uint8_t { ClampReads = 1, CheckWrites = 2 };
 

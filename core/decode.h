@@ -1,6 +1,6 @@
 // Bit fields, byte order, string helpers for text formats and colour-space
-// conversions shared by the format readers. Strings are byte strings and
-// positions count from 1, as the text formats' rules are written that way.
+// conversions shared by the format readers. Strings are byte strings;
+// positions in them count from 1, so that a position of 0 means not found.
 #pragma once
 
 #include <cstdint>

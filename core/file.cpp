@@ -12,7 +12,7 @@
 
 namespace pelk {
 
-TQFile::TQFile(const std::string& name, const std::string& mode) : name_(name)
+TQFile::TQFile(const std::string& name, const std::string& mode, int64_t maxSize) : name_(name)
 {
     if (name == ":memory")
         return;
@@ -25,22 +25,30 @@ TQFile::TQFile(const std::string& name, const std::string& mode) : name_(name)
             ::close(fd);
             throw EFOpenError("cannot open file " + name);
         }
+        const std::string tooLarge = "file " + name + " is larger than " + std::to_string(maxSize) + " bytes";
+        if (st.st_size > maxSize) {
+            ::close(fd);
+            throw EFOpenError(tooLarge);
+        }
         try {
             Reserve(st.st_size);
+            // The size may change while we read: take what is there, up to
+            // the limit.
+            while (true) {
+                if (size_ == capacity_)
+                    Reserve(capacity_ + 65536);
+                ssize_t n = ::read(fd, data_ + size_, size_t(capacity_ - size_));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                size_ += n;
+                if (size_ > maxSize)
+                    throw EFOpenError(tooLarge);
+            }
         } catch (...) {
             ::close(fd);
             throw;
-        }
-        // The size may change while we read: take what is there.
-        while (true) {
-            if (size_ == capacity_)
-                Reserve(capacity_ + 65536);
-            ssize_t n = ::read(fd, data_ + size_, size_t(capacity_ - size_));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            size_ += n;
         }
         ::close(fd);
         return;
@@ -180,7 +188,10 @@ std::string TQFile::ReadString(int64_t count)
 void TQFile::ReadBytes(int64_t count, ByteArr& arr)
 {
     count = std::max<int64_t>(count, 0);
-    // Never allocate more than the file can supply plus the zero tail.
+    // A count the file cannot back, taken from a header, is refused before
+    // it is allocated.
+    if (count - Remaining() > kMaxZeroTail)
+        throw EReadError();
     arr.assign(size_t(count), 0);
     ReadInto(arr.data(), count);
 }

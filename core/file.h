@@ -26,10 +26,21 @@ struct EWriteError : std::runtime_error {
 
 using ByteArr = std::vector<uint8_t>;
 
+// The largest file that mode "r" reads whole unless its caller allows more:
+// the read dispatcher's limit. Paths that read pictures larger than that
+// pass MaxPictureFileSize (core/picture_size.h).
+constexpr int64_t kMaxReadSize = 47185920;
+
+// The most zero bytes past the end that ReadBytes supplies: as much as a
+// header alone may make a reader fill (kFreePixels, core/picture_size.h).
+constexpr int64_t kMaxZeroTail = int64_t(64) << 20;
+
 class TQFile {
 public:
-    // name ":memory" (any mode) or a path with mode "r" or "w".
-    TQFile(const std::string& name, const std::string& mode);
+    // name ":memory" (any mode) or a path with mode "r" or "w". Mode "r"
+    // raises EFOpenError for a file of more than maxSize bytes, checked
+    // before anything is read, and for one that grows past it while read.
+    TQFile(const std::string& name, const std::string& mode, int64_t maxSize = kMaxReadSize);
     // An in-memory file over bytes the caller keeps alive; they are copied
     // only if the file is written to.
     explicit TQFile(std::span<const uint8_t> bytes);
@@ -57,6 +68,8 @@ public:
     uint32_t ReadVarLen();
 
     std::string ReadString(int64_t count);
+    // arr holds count bytes afterwards, those past the end 0; a count more
+    // than kMaxZeroTail beyond the end raises EReadError unallocated.
     void ReadBytes(int64_t count, ByteArr& arr);
     bool ReadBuffer(uint8_t* buf, int64_t count, int64_t offset = 0);
     std::string ReadLine(int maxLen = 4096);

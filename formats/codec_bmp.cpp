@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/file.h"
+#include "core/picture_size.h"
 #include "formats/codec_jpeg.h"
 #include "formats/codec_png.h"
 
@@ -14,26 +15,37 @@ namespace {
 
 enum Compression { kRGB = 0, kRLE8 = 1, kRLE4 = 2, kBitFields = 3, kJPEG = 4, kPNG = 5, kAlphaBitFields = 6 };
 
-// One channel of a bit-field pixel, scaled to 8 bits.
-struct Channel {
-    uint32_t mask = 0;
-    int shift = 0;
-    uint32_t max = 0;
-
-    explicit Channel(uint32_t m = 0) : mask(m)
+// One channel of a bit-field pixel, widened to 8 bits by repeating its
+// bits: a 5-bit 28 (11100) gives 231 (11100111), as other decoders give it,
+// and the full value of any width gives 255. Wider fields keep their top 8.
+class Channel {
+public:
+    explicit Channel(uint32_t m = 0) : mask_(m)
     {
         if (!m)
             return;
-        shift = std::countr_zero(m);
-        max = m >> shift;
+        shift_ = std::countr_zero(m);
+        bits_ = std::bit_width(m >> shift_);
+        for (uint32_t x = 0; bits_ < 8 && x < (1u << bits_); ++x) {
+            uint32_t wide = x;
+            int filled = bits_;
+            for (; filled < 8; filled += bits_)
+                wide = wide << bits_ | x;
+            wide_[x] = uint8_t(wide >> (filled - 8));
+        }
     }
+    bool Present() const { return bits_ > 0; }
     int Of(uint32_t v) const
     {
-        if (!max)
-            return 0;
-        const uint32_t x = (v & mask) >> shift;
-        return max == 255 ? int(x) : int((uint64_t(x) * 255 + max / 2) / max);
+        const uint32_t x = (v & mask_) >> shift_;
+        return bits_ >= 8 ? int(x >> (bits_ - 8)) : wide_[x];
     }
+
+private:
+    uint32_t mask_ = 0;
+    int shift_ = 0;
+    int bits_ = 0;
+    uint8_t wide_[128] = {};
 };
 
 struct Header {
@@ -167,7 +179,7 @@ bool DecodeFields(TQFile& f, Header& h, TQBitmap& image)
             for (; x < h.width && r * stride + (x + 1) * bytes <= avail; ++x, p += bytes) {
                 const uint32_t v = bytes == 4 ? uint32_t(p[0] | p[1] << 8 | p[2] << 16) | uint32_t(p[3]) << 24
                                               : uint32_t(p[0] | p[1] << 8);
-                const int a = alpha.max ? alpha.Of(v) : 255;
+                const int a = alpha.Present() ? alpha.Of(v) : 255;
                 anyAlpha |= a != 0;
                 out[x] = RGBAToColor(red.Of(v), green.Of(v), blue.Of(v), a);
             }
@@ -176,7 +188,7 @@ bool DecodeFields(TQFile& f, Header& h, TQBitmap& image)
             break;
     }
     // Most 32-bit files leave the fourth byte 0: that means opaque, not invisible.
-    if (alpha.max && !anyAlpha)
+    if (alpha.Present() && !anyAlpha)
         for (int64_t r = 0; r < rowsDone; ++r) {
             TColor* p = image.Row(TargetRow(h, r));
             for (int64_t x = 0; x < h.width; ++x)
@@ -272,7 +284,12 @@ bool DecodeBMP(std::span<const uint8_t> bytes, TQBitmap& image)
     // Some writers leave the data offset 0 or point it into the header.
     if (pixelsAt < paletteEnd || pixelsAt >= int64_t(bytes.size()))
         pixelsAt = paletteEnd;
-    if (!TrySetSize(image, h.width, h.height))
+    // An RLE run makes at most 255 pixels of two bytes.
+    const int64_t present = int64_t(bytes.size()) - pixelsAt;
+    const bool fits = h.compression == kRLE8 || h.compression == kRLE4
+                          ? PackedFits(h.width, h.height, 128, present)
+                          : RasterFits(h.width, h.height, (h.width * h.bits + 31) / 32 * 4, present);
+    if (!fits || !TrySetSize(image, h.width, h.height))
         return false;
     f.Seek(pixelsAt);
     if (h.compression == kRLE8 || h.compression == kRLE4)

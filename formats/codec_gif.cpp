@@ -7,6 +7,8 @@
 
 #include <gif_lib.h>
 
+#include "core/picture_size.h"
+
 namespace pelk {
 
 namespace {
@@ -100,7 +102,7 @@ bool DecodeGIFFirstFrame(std::span<const uint8_t> bytes, TQBitmap& image)
     // A logical screen smaller than the frame (or zero) grows to hold it.
     const int width = std::max(gif->SWidth, desc.Left + desc.Width);
     const int height = std::max(gif->SHeight, desc.Top + desc.Height);
-    if (!TrySetSize(image, width, height))
+    if (!PackedFits(width, height, kCodecPixelsPerByte, int64_t(bytes.size())) || !TrySetSize(image, width, height))
         return false;
     TColor palette[256] = {};
     for (int i = 0; map && i < map->ColorCount && i < 256; ++i)
@@ -114,14 +116,16 @@ bool DecodeGIFFirstFrame(std::span<const uint8_t> bytes, TQBitmap& image)
         for (int x = 0; x < desc.Width; ++x)
             row[x] = palette[line[size_t(x)]];
     };
-    // A truncated stream keeps the rows decoded so far, as browsers show it.
+    // A truncated stream keeps the rows decoded so far, as browsers show it,
+    // when the picture is small; a large one would cost its whole size for
+    // rows that are not there.
     static const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
     const int passes = desc.Interlace ? 4 : 1;
     int decoded = 0;
     for (int pass = 0; pass < passes; ++pass)
         for (int y = desc.Interlace ? start[pass] : 0; y < desc.Height; y += desc.Interlace ? step[pass] : 1) {
             if (DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR)
-                return decoded > 0;
+                return decoded > 0 && image.PixelCount() <= kFreePixels;
             putLine(y);
             ++decoded;
         }

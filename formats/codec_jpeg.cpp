@@ -6,8 +6,10 @@
 #include <new>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "core/decode.h"
+#include "core/picture_size.h"
 
 namespace pelk {
 
@@ -19,7 +21,20 @@ struct ErrorManager {
 };
 
 [[noreturn]] void OnError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
-void OnMessage(j_common_ptr, int) {}
+
+// Warnings are dropped, but for a stream that ends early (at the end of the
+// file or at a marker): the codec fills in the rest, which is shown for a
+// small picture and refused for a large one, where it would cost the whole
+// picture for data that is not there.
+void OnMessage(j_common_ptr info, int level)
+{
+    const int code = info->err->msg_code;
+    if (level >= 0 || (code != JWRN_JPEG_EOF && code != JWRN_HIT_MARKER) || !info->is_decompressor)
+        return;
+    const auto* d = reinterpret_cast<j_decompress_ptr>(info);
+    if (int64_t(d->image_width) * d->image_height > kFreePixels)
+        OnError(info);
+}
 
 // A hostile progressive file can hold thousands of tiny scans, each costing
 // a pass over the coefficients; real files have at most a few dozen.
@@ -30,7 +45,7 @@ void OnProgress(j_common_ptr info)
         OnError(info);
 }
 
-// Errors jump back to the caller's setjmp; warnings are dropped.
+// Errors jump back to the caller's setjmp.
 void Quiet(jpeg_common_struct& info, ErrorManager& err)
 {
     info.err = jpeg_std_error(&err.pub);
@@ -90,6 +105,10 @@ bool DecodeJPEGScaled(std::span<const uint8_t> bytes, TQBitmap& image, int scale
         return false;
     }
     ReadHeader(info, bytes, &progress);
+    if (!PackedFits(info.image_width, info.image_height, kCodecPixelsPerByte, int64_t(bytes.size()))) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     const bool cmyk = IsCmyk(info);
     const bool adobe = info.saw_Adobe_marker;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;

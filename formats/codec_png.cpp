@@ -4,6 +4,8 @@
 
 #include <png.h>
 
+#include "core/picture_size.h"
+
 namespace pelk {
 
 namespace {
@@ -52,7 +54,7 @@ bool DecodePNG(std::span<const uint8_t> bytes, TQBitmap& image)
     png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-    if (int64_t(width) * height > MaxPixels())
+    if (int64_t(width) * height > MaxPixels() || !PackedFits(width, height, kCodecPixelsPerByte, int64_t(bytes.size())))
         png_longjmp(png, 1);
     png_set_expand(png);
     png_set_scale_16(png);

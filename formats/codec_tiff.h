@@ -1,5 +1,7 @@
-// TIFF through libtiff: the first page, any layout libtiff's RGBA interface
-// knows, read from memory.
+// TIFF through libtiff: the first page, read from memory. Grey, RGB (8 or
+// 16 bits, with or without alpha) and palette pictures are read from the
+// samples libtiff decodes, so that straight alpha stays as stored; every
+// other layout goes through libtiff's RGBA interface.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/file.h"
+#include "core/picture_size.h"
 #include "formats/codec_bmp.h"
 #include "formats/codec_jpeg.h"
 #include "formats/codec_png.h"
@@ -38,7 +39,7 @@ using TOutputReader = bool (*)(const std::string& path, TQBitmap& image);
 template <bool (*Decode)(std::span<const uint8_t>, TQBitmap&)>
 bool ReadWith(const std::string& path, TQBitmap& image)
 {
-    TQFile file(path, "r");
+    TQFile file(path, "r", MaxPictureFileSize());
     return Decode(std::span<const uint8_t>(file.Data(), size_t(file.Size())), image);
 }
 
@@ -219,7 +220,7 @@ std::string FindTool(TTool tool, const TToolOptions& options)
 bool ReadPPM(const std::string& fileName, TQBitmap& image)
 {
     try {
-        TQFile file(fileName, "r");
+        TQFile file(fileName, "r", MaxPictureFileSize());
         TQBitmap decoded;
         if (ReadWithRow(*FindReader("PPM"), fileName, file, decoded) != kReadOk || decoded.Width < 1 || decoded.Height < 1)
             return false;
@@ -263,7 +264,10 @@ const std::pair<const char*, TStepLoader> kFirstByKey[] = {
     {".pdf", GetPDF}, {".webp", GetWEBP}, {".flif", GetFLIF}, {".bpg", GetBPG}, {".lep", GetLepton}, {".bmf", GetBMF},
 };
 
-const TStepLoader kThen[] = {GetRAW, GetVideoFrame, GetNC, GetDeark, EmbeddedJPG, GetConvert};
+// The converter runs only for extensions of its own list, and for those it
+// comes before the video-frame step: ffmpeg's still-picture decoders read
+// some of them wrongly (an XPM's X11 colour names come out black).
+const TStepLoader kThen[] = {GetRAW, GetConvert, GetVideoFrame, GetNC, GetDeark, EmbeddedJPG};
 
 } // namespace
 

@@ -48,8 +48,8 @@ int GetDeark(const std::string& fileName, TQBitmap& image, const TToolOptions& o
 bool ReadPPM(const std::string& fileName, TQBitmap& image);
 
 // The opening chain's tool step: the loader chosen by the extension, then
-// GetRAW, GetVideoFrame, GetNC, GetDeark, GetEmbeddedJPG and GetConvert
-// until one produces a picture.
+// GetRAW, GetConvert (for the extensions of its list), GetVideoFrame, GetNC,
+// GetDeark and GetEmbeddedJPG until one produces a picture.
 int RunToolStep(const std::string& fileName, TQBitmap& image, const TToolOptions& options);
 TToolStep MakeToolStep(TToolOptions options = {});
 

@@ -2,7 +2,8 @@
 // comments between header items, maxval up to 65535 (two-byte big-endian
 // samples), plain samples up to the very end of the file. A raw file whose
 // header ends in CR LF still starts its raster after the LF. Short files
-// keep what they hold; missing samples count as 0.
+// keep what they hold; missing samples count as 0, as long as the file
+// holds enough of its raster for the size it claims (core/picture_size.h).
 #include "formats/netpbm.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <immintrin.h>
 #endif
 
+#include "core/picture_size.h"
 #include "formats/extension.h"
 #include "formats/result_codes.h"
 
@@ -217,12 +219,17 @@ int ReadPNM(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
         return kUnreadable;
     if (maxval > 65535)
         return kUnreadable;
-    // Raw colour and grey kinds write every pixel below.
-    if (kind == 5 || kind == 6)
-        image.SetSizeUncleared(width, height);
-    else
-        image.SetSize(width, height);
     const int channels = kind == 3 || kind == 6 ? 3 : 1;
+    const int sampleBytes = maxval > 255 ? 2 : 1;
+    // A plain sample takes at least a digit and a separator; a plain bit
+    // may go without the separator.
+    const int64_t rowBytes = kind == 1   ? width
+                             : kind <= 3 ? int64_t(width) * channels * 2
+                             : kind == 4 ? (int64_t(width) + 7) / 8
+                                         : int64_t(width) * channels * sampleBytes;
+    // Raw colour and grey kinds write every pixel below.
+    if (!SetSizeForRaster(image, width, height, rowBytes, s.Size() - s.pos, kind != 5 && kind != 6))
+        return kUnreadable;
     const Scale scale(maxval);
     if (kind <= 3) // plain files that stop early: white for bitmaps, black otherwise
         image.Fill(bits ? kWhite : kBlack);
@@ -235,11 +242,11 @@ int ReadPNM(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
         ReadPlainSamples(s, image, scale, channels);
         break;
     case 4:
-        s.EndRawHeader((int64_t(width) + 7) / 8 * height);
+        s.EndRawHeader(rowBytes * height);
         ReadRawBits(s, image);
         break;
     default:
-        s.EndRawHeader(int64_t(width) * height * channels * (scale.Wide() ? 2 : 1));
+        s.EndRawHeader(rowBytes * height);
         ReadRawTuples(s, image, scale, channels, channels == 3, -1);
         break;
     }
@@ -320,8 +327,9 @@ int ReadPAM(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
     // The tuple type names the channels; without a known type the depth does.
     const bool colour = depth >= 3 && (knownType ? t.rfind("RGB", 0) == 0 : true);
     const bool alpha = knownType ? alphaType && depth >= (colour ? 4u : 2u) : depth == 2 || depth >= 4;
-
-    image.SetSizeUncleared(h.width, h.height);
+    if (!SetSizeForRaster(image, h.width, h.height, int64_t(h.width) * depth * (h.maxval > 255 ? 2 : 1),
+                          s.Size() - s.pos, false))
+        return kUnreadable;
     ReadRawTuples(s, image, Scale(h.maxval), depth, colour, alpha ? (colour ? 3 : 1) : -1);
     return kReadOk;
 }
@@ -343,7 +351,8 @@ int ReadPFM(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
         return kUnreadable;
     if (s.pos < s.Size())
         ++s.pos; // the one whitespace byte before the samples
-    image.SetSize(width, height);
+    if (!SetSizeForRaster(image, width, height, int64_t(width) * channels * 4, s.Size() - s.pos))
+        return kUnreadable;
     // The scale's sign gives the byte order; rows run from the bottom up.
     const bool little = scaleValue < 0;
     const int64_t total = image.PixelCount() * channels;
@@ -386,7 +395,8 @@ int ReadP7(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
     uint32_t width = 0, height = 0, maxval = 0;
     if (!s.Number(width) || !s.Number(height) || !s.Number(maxval))
         return kUnreadable;
-    image.SetSize(width, height);
+    if (!SetSizeForRaster(image, width, height, width, s.Size() - s.pos))
+        return kUnreadable;
     s.EndRawHeader(int64_t(width) * height);
     // 3-3-2 packing, each field scaled to the full 0..255 range.
     const int64_t total = image.PixelCount();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/file.h"
+#include "core/picture_size.h"
 #include "formats/codec_bmp.h"
 #include "formats/codec_gif.h"
 #include "formats/codec_jpeg.h"
@@ -33,12 +34,13 @@ std::string Quoted(const std::string& opening, const std::string& fileName, cons
     return m;
 }
 
-// Decodes the whole file with a codec, or fails when it cannot be loaded.
+// Decodes the whole file with a codec, or fails when it cannot be loaded;
+// a file larger than any picture within the cap is refused unread.
 template <typename Codec>
 bool DecodeFile(const std::string& fileName, Codec codec, TQBitmap& image)
 {
     try {
-        TQFile file(fileName, "r");
+        TQFile file(fileName, "r", MaxPictureFileSize());
         TQBitmap decoded;
         if (!codec(std::span<const uint8_t>(file.Data(), size_t(file.Size())), decoded))
             return false;

@@ -15,7 +15,7 @@ namespace pelk {
 bool FileExistsPlain(const std::string& name);
 int64_t FileSize64(const std::string& name);
 
-constexpr int64_t kMaxReadFileSize = 47185920;
+constexpr int64_t kMaxReadFileSize = kMaxReadSize;
 
 int ReadImageFile(const std::string& fileName, TQBitmap& image);
 

@@ -1,7 +1,9 @@
 // Running an outside converter: started from an argument vector (never
 // through a shell), hidden from the terminal, waited for with a time limit
 // while the caller's events keep being handled, and a scratch folder of its
-// own for the files it writes.
+// own for the files it writes. A tool does not outlive the program: it is
+// killed when the program dies, and its process group when the program
+// exits while it runs.
 #pragma once
 
 #include <chrono>
@@ -29,7 +31,9 @@ TRunResult RunAndWait(const std::vector<std::string>& argv, std::chrono::millise
                       const TPump& pump = {});
 
 // A folder created exclusively under the system's temporary folder and
-// removed with everything in it when the object goes.
+// removed with everything in it when the object goes. It holds a lock for
+// as long as its process lives; making one first removes the folders of
+// processes that ended without removing theirs (killed, or crashed).
 class TTempFolder {
 public:
     TTempFolder(); // throws std::runtime_error when no folder can be made
@@ -40,6 +44,7 @@ public:
 
 private:
     std::string path_;
+    int lock_ = -1;
 };
 
 } // namespace pelk

@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to every reader of the extension table, to the
-// built-in codecs of the opening chain, and to the read dispatcher with its
-// fallbacks.
+// built-in codecs of the opening chain, to the read dispatcher with its
+// fallbacks and to the palette file readers, under the program's own
+// limits: a header that claims more than its bytes can hold costs here what
+// it costs in use.
 #include <cstdint>
 #include <set>
 #include <span>
@@ -15,6 +17,7 @@
 #include "formats/codec_png.h"
 #include "formats/codec_tiff.h"
 #include "formats/read_dispatcher.h"
+#include "operations/palettes.h"
 
 namespace {
 
@@ -35,12 +38,6 @@ const std::vector<std::pair<std::string, const pelk::TReadRow*>>& Rows()
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    pelk::SetMaxPixels(int64_t(1) << 22); // big enough for every fixed canvas, small enough to stay fast
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::span<const uint8_t> bytes(data, size);
@@ -55,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pelk::DecodeJPEG(bytes, image);
     pelk::DecodePNG(bytes, image);
     pelk::DecodeTIFF(bytes, image);
+    pelk::PaletteFromText(bytes);
     // The dispatcher with its fallbacks, under an extension chosen by the input.
     const auto& table = pelk::ReadTable();
     const std::string name = size ? "fuzz." + table[data[0] % table.size()].Extension : "fuzz";

@@ -34,8 +34,10 @@ struct TIndexedPicture {
 // order; fewer when the picture has fewer colours.
 std::vector<TColor> OctreePalette(const TQBitmap& image, int maxColours);
 
-// The twenty static colours of the default system palette: places 0..9 and
-// 246..255 of the 256-colour palette.
+// Twenty fixed colours that the 256-colour palette keeps at places 0..9 and
+// 246..255 around the picture's own: black and white, the six primary and
+// secondary colours at full and half strength, three greys and three pale
+// tints.
 extern const TColor kStaticColours[20];
 
 TIndexedPicture MapToPalette(const TQBitmap& image, const TPalette& palette, TMatch match, bool dither);

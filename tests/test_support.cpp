@@ -1,10 +1,13 @@
 #include "tests/test_support.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +77,38 @@ void WriteAll(const std::string& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+unsigned CurrentUmask()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Umask:", 0) == 0)
+            return unsigned(std::stoul(line.substr(6), nullptr, 8));
+    ADD_FAILURE() << "no Umask line in /proc/self/status";
+    return 022;
+}
+
+bool ProcessGone(const std::string& pidFile)
+{
+    const Bytes text = ReadAll(pidFile);
+    const int pid = std::atoi(std::string(text.begin(), text.end()).c_str());
+    if (pid <= 0)
+        return false;
+    const Bytes stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
+    const std::string line(stat.begin(), stat.end());
+    const size_t close = line.rfind(')');
+    return line.empty() || (close != std::string::npos && line.compare(close, 4, ") Z ") == 0);
+}
+
+bool WaitFor(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
 }
 
 std::string SamplesDir()

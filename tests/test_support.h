@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,15 @@ void ExpectSamePixels(const TQBitmap& ours, const TQBitmap& theirs);
 int ReadAs(const std::string& extension, const Bytes& bytes, TQBitmap& image);
 // The file a write row makes of source, in memory.
 Bytes WriteAs(const std::string& key, const TQBitmap& source);
+
+// The process's umask, read without setting it.
+unsigned CurrentUmask();
+
+// Whether the process whose number a file holds has ended: there is no such
+// process, or a dead one that its new parent has not reaped yet.
+bool ProcessGone(const std::string& pidFile);
+// Waits up to five seconds for a condition; true when it came.
+bool WaitFor(const std::function<bool()>& condition);
 
 // Runs a shell command of the test's own making; true on exit status 0.
 bool Run(const std::string& command);

@@ -24,7 +24,7 @@ struct C64MulticolourScreen {
     std::array<uint8_t, 1000> Colour{};
 };
 
-// 320 x 200 from the hires rules: a set bit takes its cell's screen high
+// 320 x 200 in hires mode: a set bit takes its cell's screen high
 // nibble, a clear bit the low nibble.
 void DecodeC64Hires(const C64HiresScreen& screen, TQBitmap& image);
 // 320 x 200 from 160 two-bit pixels per row; interlaced, the even column

@@ -45,6 +45,8 @@ expect 1 'Cannot write "x.xyz": unsupported output format' convert "$dir/x.ppm" 
 [ ! -e "$dir/x.xyz" ] || { echo "FAIL: a file was created for an unknown key"; failures=$((failures + 1)); }
 expect 2 'usage: pelk' convert "$dir/x.ppm"
 expect 2 'usage: pelk' frobnicate
+"$pelk" convert "$dir/x.ppm" "$dir/s.png" --seed 12 || { echo "FAIL: convert --seed"; failures=$((failures + 1)); }
+expect 2 'usage: pelk' convert "$dir/x.ppm" "$dir/s.png" --seed twelve
 "$pelk" --version | grep -q '^pelk [0-9]' || { echo "FAIL: --version"; failures=$((failures + 1)); }
 "$pelk" --help | grep -q 'convert INPUT OUTPUT' || { echo "FAIL: --help"; failures=$((failures + 1)); }
 "$pelk" formats | grep -q 'PPM' || { echo "FAIL: formats"; failures=$((failures + 1)); }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/file.h"
 #include "tests/test_support.h"
 
@@ -55,6 +57,21 @@ TEST(TQFile, ReadsPastTheEndGiveZeroAndShortStrings)
     EXPECT_EQ(f.ReadLong(), 0);
     f.Seek(0);
     EXPECT_EQ(f.ReadString(0), "AB"); // 0 means the whole size
+}
+
+TEST(TQFile, ReadBytesGivesZerosPastTheEndWithinItsTail)
+{
+    const auto bytes = B("AB");
+    TQFile f{std::span(bytes)};
+    ByteArr arr;
+    f.ReadBytes(4, arr);
+    EXPECT_EQ(arr, (ByteArr{'A', 'B', 0, 0}));
+    f.Seek(0);
+    f.ReadBytes(2 + kMaxZeroTail, arr);
+    EXPECT_EQ(arr.size(), size_t(2 + kMaxZeroTail));
+    f.Seek(0);
+    EXPECT_THROW(f.ReadBytes(3 + kMaxZeroTail, arr), EReadError);
+    EXPECT_THROW(f.ReadBytes(INT64_MAX, arr), EReadError);
 }
 
 TEST(TQFile, LinesAndTokens)
@@ -129,6 +146,20 @@ TEST(TQFile, ReadModeCopiesTheFileAndNeverWritesBack)
     EXPECT_EQ(test::ReadAll(path), B("hello"));
     EXPECT_THROW(TQFile(dir.File("missing"), "r"), EFOpenError);
     EXPECT_THROW(TQFile(dir.Path(), "r"), EFOpenError);
+}
+
+TEST(TQFile, ReadModeRefusesFilesAboveItsLimit)
+{
+    test::TempDir dir;
+    const std::string path = dir.Write("a.bin", B("hello"));
+    EXPECT_EQ(TQFile(path, "r", 5).Size(), 5);
+    EXPECT_THROW(TQFile(path, "r", 4), EFOpenError);
+    // A sparse file: one byte over the default limit, refused by its size.
+    const std::string big = dir.Write("big.bin", B("x"));
+    std::filesystem::resize_file(big, uint64_t(kMaxReadSize) + 1);
+    EXPECT_THROW(TQFile(big, "r"), EFOpenError);
+    std::filesystem::resize_file(big, uint64_t(kMaxReadSize));
+    EXPECT_EQ(TQFile(big, "r").Size(), kMaxReadSize);
 }
 
 TEST(TQFile, WriteModeGoesToDisk)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <tiffio.h>
+#include <zlib.h>
 
 #include "formats/codec_bmp.h"
 #include "formats/codec_gif.h"
@@ -70,6 +71,14 @@ TEST(WindowsBitmap, Variants)
         {"16-bit default 5-5-5", Bmp(40, 2, 1, 16, 0, {}, B("\x00\x7C\xE0\x03")), 2, 1, {Red, Green}},
         {"16-bit 5-6-5 bit fields", Bmp(40, 2, 1, 16, 3, B("\x00\xF8\x00\x00\xE0\x07\x00\x00\x1F\x00\x00\x00"), B("\x00\xF8\x1F\x00")),
          2, 1, {Red, Blue}},
+        // Fields widen by repeating their bits: red 28 of 31 is 231, green 50 of 63 is 203.
+        {"16-bit 5-6-5 fields widen by bit replication",
+         Bmp(40, 1, 1, 16, 3, B("\x00\xF8\x00\x00\xE0\x07\x00\x00\x1F\x00\x00\x00"), B("\x40\xE6\x00\x00")), 1, 1,
+         {RGBAToColor(231, 203, 0, 255)}},
+        // 2-10-10-10: ten-bit fields keep their top eight bits, 512 of 1023 is 128.
+        {"32-bit ten-bit fields", Bmp(56, 1, 1, 32, 6, {}, B("\x00\x00\x00\xA0"), 0,
+                                        {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000}),
+         1, 1, {RGBAToColor(128, 0, 0, 170)}},
         {"24-bit rows padded", Bmp(40, 1, 2, 24, 0, {}, B("\xFF\x00\x00\x00\x00\x00\xFF\x00")), 1, 2, {Red, Blue}},
         {"32-bit with the fourth byte zero is opaque", Bmp(40, 2, 1, 32, 0, {}, B("\xFF\x00\x00\x00\x00\xFF\x00\x00")), 2, 1,
          {Blue, Green}},
@@ -199,32 +208,145 @@ TEST(Jpeg, CmykFilesAreConverted)
     EXPECT_LT(BlueOf(c), 30);
 }
 
-TEST(Tiff, StraightAlphaFromLibtiff)
+// A TIFF written by libtiff: the tags, then the rows (or tiles) of samples.
+struct TiffLayout {
+    uint16_t photometric, bits, samples;
+    std::vector<uint16_t> extra = {}; // kinds of the extra samples
+    uint16_t compression = COMPRESSION_NONE;
+    uint32_t tile = 0;           // tile side, 0 for strips
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    std::vector<uint16_t> colourMap = {}; // red, green, blue entries one after another
+};
+
+Bytes WriteTiff(const test::TempDir& dir, const TiffLayout& l, uint32_t width, uint32_t height, const Bytes& samples)
 {
-    test::TempDir dir;
-    const std::string path = dir.File("a.tif");
+    const std::string path = dir.File("t.tif");
     TIFF* tif = TIFFOpen(path.c_str(), "w");
-    ASSERT_NE(tif, nullptr);
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 2);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 1);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 4);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    EXPECT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, l.bits);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, l.samples);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, l.photometric);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
-    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
-    uint8_t row[] = {200, 100, 50, 255, 200, 100, 50, 128};
-    TIFFWriteScanline(tif, row, 0, 0);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, l.compression);
+    TIFFSetField(tif, TIFFTAG_ORIENTATION, l.orientation);
+    if (!l.extra.empty())
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(l.extra.size()), l.extra.data());
+    if (!l.colourMap.empty()) {
+        const size_t n = l.colourMap.size() / 3;
+        TIFFSetField(tif, TIFFTAG_COLORMAP, l.colourMap.data(), l.colourMap.data() + n, l.colourMap.data() + 2 * n);
+    }
+    const size_t rowBytes = (size_t(width) * l.samples * l.bits + 7) / 8;
+    if (l.tile) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, l.tile);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, l.tile);
+        const size_t pixelBytes = size_t(l.samples) * l.bits / 8;
+        Bytes tile(size_t(TIFFTileSize(tif)));
+        for (uint32_t ty = 0; ty < height; ty += l.tile)
+            for (uint32_t tx = 0; tx < width; tx += l.tile) {
+                std::fill(tile.begin(), tile.end(), 0);
+                for (uint32_t y = ty; y < std::min(height, ty + l.tile); ++y)
+                    for (uint32_t x = tx; x < std::min(width, tx + l.tile); ++x)
+                        std::memcpy(&tile[((y - ty) * l.tile + (x - tx)) * pixelBytes], &samples[y * rowBytes + x * pixelBytes],
+                                    pixelBytes);
+                TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0);
+            }
+    } else {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1);
+        for (uint32_t y = 0; y < height; ++y)
+            TIFFWriteScanline(tif, const_cast<uint8_t*>(&samples[y * rowBytes]), y, 0);
+    }
     TIFFClose(tif);
-    TQBitmap image;
-    ASSERT_TRUE(DecodeTIFF(test::ReadAll(path), image));
-    EXPECT_EQ(image.GetPixel(0, 0), RGBAToColor(200, 100, 50, 255));
-    const TColor half = image.GetPixel(1, 0);
-    EXPECT_EQ(AlphaOf(half), 128);
-    EXPECT_NEAR(RedOf(half), 200, 1);
-    EXPECT_NEAR(GreenOf(half), 100, 1);
+    return test::ReadAll(path);
+}
+
+// 16-bit samples in the machine's order, as libtiff takes them.
+Bytes Words(std::initializer_list<uint16_t> values)
+{
+    Bytes b(values.size() * 2);
+    std::memcpy(b.data(), std::data(values), b.size());
+    return b;
+}
+
+TEST(Tiff, LayoutsAreReadWithTheirOwnAlpha)
+{
+    const uint16_t rgb = PHOTOMETRIC_RGB, grey = PHOTOMETRIC_MINISBLACK;
+    const std::vector<uint16_t> straight = {EXTRASAMPLE_UNASSALPHA}, premultiplied = {EXTRASAMPLE_ASSOCALPHA};
+    const struct {
+        const char* name;
+        TiffLayout layout;
+        Bytes samples; // two pixels
+        std::vector<TColor> pixels;
+    } cases[] = {
+        // A colour at alpha 3 keeps its channels, which a premultiplied round trip loses.
+        {"RGBA, straight alpha", {rgb, 8, 4, straight}, B("\x2C\x00\xD2\x03\xC8\x64\x32\xFF"),
+         {RGBAToColor(44, 0, 210, 3), RGBAToColor(200, 100, 50, 255)}},
+        {"RGBA, straight alpha, deflate", {rgb, 8, 4, straight, COMPRESSION_ADOBE_DEFLATE},
+         B("\x2C\x00\xD2\x03\xC8\x64\x32\x80"), {RGBAToColor(44, 0, 210, 3), RGBAToColor(200, 100, 50, 128)}},
+        {"RGBA 16-bit, straight alpha", {rgb, 16, 4, straight},
+         Words({44 * 257, 0, 210 * 257, 3 * 257, 65535, 32896, 0, 65535}),
+         {RGBAToColor(44, 0, 210, 3), RGBAToColor(255, 128, 0, 255)}},
+        {"RGBA, unspecified extra sample as straight alpha", {rgb, 8, 4, {EXTRASAMPLE_UNSPECIFIED}},
+         B("\x2C\x00\xD2\x03\x00\x00\x00\x00"), {RGBAToColor(44, 0, 210, 3), 0}},
+        {"RGBA, premultiplied alpha", {rgb, 8, 4, premultiplied}, B("\x14\x0A\x32\x33\xC8\x64\x32\xFF"),
+         {RGBAToColor(100, 50, 250, 51), RGBAToColor(200, 100, 50, 255)}},
+        {"RGB", {rgb, 8, 3}, B("\x01\x02\x03\xFD\xFE\xFF"), {RGBAToColor(1, 2, 3, 255), RGBAToColor(253, 254, 255, 255)}},
+        {"RGB 16-bit", {rgb, 16, 3}, Words({257, 514, 771, 65535, 128, 32896}),
+         {RGBAToColor(1, 2, 3, 255), RGBAToColor(255, 0, 128, 255)}},
+        {"grey", {grey, 8, 1}, B("\x40\xFF"), {RGBAToColor(64, 64, 64, 255), RGBAToColor(255, 255, 255, 255)}},
+        {"grey 16-bit", {grey, 16, 1}, Words({32896, 0}), {RGBAToColor(128, 128, 128, 255), RGBAToColor(0, 0, 0, 255)}},
+        {"grey with straight alpha", {grey, 8, 2, straight}, B("\x0A\x03\xF0\xFF"),
+         {RGBAToColor(10, 10, 10, 3), RGBAToColor(240, 240, 240, 255)}},
+        {"grey, white is zero", {PHOTOMETRIC_MINISWHITE, 8, 1}, B("\x00\xC0"),
+         {RGBAToColor(255, 255, 255, 255), RGBAToColor(63, 63, 63, 255)}},
+        {"palette, 16-bit map", {PHOTOMETRIC_PALETTE, 8, 1, {}, COMPRESSION_NONE, 0, ORIENTATION_TOPLEFT, [] {
+             std::vector<uint16_t> map(3 * 256, 0);
+             map[1] = 65535, map[256 + 1] = 32896, map[512 + 2] = 65535;
+             return map;
+         }()},
+         B("\x01\x02"), {RGBAToColor(255, 128, 0, 255), RGBAToColor(0, 0, 255, 255)}},
+        {"palette of 4 bits, two pixels a byte", {PHOTOMETRIC_PALETTE, 4, 1, {}, COMPRESSION_NONE, 0, ORIENTATION_TOPLEFT, [] {
+             std::vector<uint16_t> map(3 * 16, 0);
+             map[3] = 65535, map[16 + 5] = 65535;
+             return map;
+         }()},
+         B("\x35"), {RGBAToColor(255, 0, 0, 255), RGBAToColor(0, 255, 0, 255)}},
+        // Other layouts go through libtiff's RGBA interface.
+        {"bilevel", {grey, 1, 1}, B("\x80"), {RGBAToColor(255, 255, 255, 255), RGBAToColor(0, 0, 0, 255)}},
+        {"stored bottom row first, one row", {rgb, 8, 3, {}, COMPRESSION_NONE, 0, ORIENTATION_BOTLEFT},
+         B("\x01\x02\x03\x04\x05\x06"), {RGBAToColor(1, 2, 3, 255), RGBAToColor(4, 5, 6, 255)}},
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TQBitmap image;
+        ASSERT_TRUE(DecodeTIFF(WriteTiff(dir, c.layout, 2, 1, c.samples), image));
+        ASSERT_EQ(image.Width, 2);
+        ASSERT_EQ(image.Height, 1);
+        EXPECT_EQ(image.GetPixel(0, 0), c.pixels[0]) << std::hex << image.GetPixel(0, 0);
+        EXPECT_EQ(image.GetPixel(1, 0), c.pixels[1]) << std::hex << image.GetPixel(1, 0);
+    }
     TQBitmap none;
     EXPECT_FALSE(DecodeTIFF(B("II*\0garbage!"), none));
+}
+
+TEST(Tiff, TilesAndPartTiles)
+{
+    // 20 x 3 in tiles of 16: the second column of tiles is mostly outside.
+    Bytes samples;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 20; ++x)
+            samples.insert(samples.end(), {uint8_t(x * 10), uint8_t(y * 50), 7, uint8_t(x + 1)});
+    test::TempDir dir;
+    TQBitmap image;
+    ASSERT_TRUE(DecodeTIFF(WriteTiff(dir, {PHOTOMETRIC_RGB, 8, 4, {EXTRASAMPLE_UNASSALPHA}, COMPRESSION_NONE, 16}, 20, 3,
+                                      samples),
+                           image));
+    ASSERT_EQ(image.Width, 20);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 20; ++x)
+            EXPECT_EQ(image.GetPixel(x, y), RGBAToColor(x * 10, y * 50, 7, x + 1)) << x << "," << y;
 }
 
 TEST(Gif, FirstFrameWithTransparency)
@@ -241,6 +363,139 @@ TEST(Gif, FirstFrameWithTransparency)
     EXPECT_EQ(image.GetPixel(1, 0), 0u);
     Bytes cut(gif.begin(), gif.begin() + 30);
     EXPECT_FALSE(DecodeGIFFirstFrame(cut, image));
+}
+
+// The offset of a JPEG marker's segment length, or 0.
+size_t JpegMarker(const Bytes& jpg, uint8_t marker)
+{
+    for (size_t i = 0; i + 1 < jpg.size(); ++i)
+        if (jpg[i] == 0xFF && jpg[i + 1] == marker)
+            return i + 2;
+    return 0;
+}
+
+// A JPEG of a flat 16 x 16 picture that claims width x height.
+Bytes JpegClaiming(int width, int height, bool progressive)
+{
+    TQBitmap flat;
+    flat.SetSize(16, 16);
+    flat.Fill(0xFF808080);
+    std::vector<uint8_t> jpg;
+    EXPECT_TRUE(EncodeJPEG(flat, 90, progressive, jpg));
+    const size_t sof = JpegMarker(jpg, progressive ? 0xC2 : 0xC0);
+    EXPECT_NE(sof, 0u);
+    jpg[sof + 3] = uint8_t(height >> 8), jpg[sof + 4] = uint8_t(height);
+    jpg[sof + 5] = uint8_t(width >> 8), jpg[sof + 6] = uint8_t(width);
+    return jpg;
+}
+
+// A PNG of one pixel whose header claims width x height.
+Bytes PngClaiming(uint32_t width, uint32_t height)
+{
+    TQBitmap one;
+    one.SetSize(1, 1);
+    std::vector<uint8_t> png;
+    EXPECT_TRUE(EncodePNG(one, 6, png));
+    uint8_t* ihdr = png.data() + 12; // type, then width and height
+    for (int i = 0; i < 4; ++i)
+        ihdr[4 + i] = uint8_t(width >> (24 - 8 * i)), ihdr[8 + i] = uint8_t(height >> (24 - 8 * i));
+    const uint32_t crc = uint32_t(crc32(0, ihdr, 17));
+    for (int i = 0; i < 4; ++i)
+        ihdr[17 + i] = uint8_t(crc >> (24 - 8 * i));
+    return png;
+}
+
+// A little-endian TIFF directory of 8-bit grey, width x height, in one strip
+// that lies past the end of the file.
+Bytes TiffClaiming(uint32_t width, uint32_t height)
+{
+    Bytes b = B("II*\0");
+    Put32(b, 8);
+    const uint32_t entries[][3] = {{256, 4, width}, {257, 4, height}, {258, 3, 8},    {259, 3, 1},
+                                   {262, 3, 1},     {273, 4, 4096},  {278, 4, height}, {279, 4, width * height}};
+    Put16(b, 8);
+    for (const auto& e : entries) {
+        Put16(b, e[0]), Put16(b, e[1]), Put32(b, 1);
+        if (e[1] == 3)
+            Put16(b, e[2]), Put16(b, 0);
+        else
+            Put32(b, e[2]);
+    }
+    Put32(b, 0);
+    return b;
+}
+
+// A GIF of 4097 x 2 black pixels that claims 4097 x 4096, with a comment
+// of 3000 bytes so that its size could hold that much.
+Bytes GifCutShort()
+{
+    TIndexedPicture picture;
+    picture.Width = 4097, picture.Height = 2;
+    picture.Palette.Colours = {0xFF000000, 0xFFFFFFFF};
+    picture.Indices.assign(size_t(4097) * 2, 0);
+    std::vector<uint8_t> gif;
+    EXPECT_TRUE(EncodeGIF(picture, gif));
+    // The screen's height, and the frame's after the 6-byte colour table.
+    gif[8] = 0x00, gif[9] = 0x10;
+    EXPECT_EQ(gif[19], 0x2C);
+    gif[26] = 0x00, gif[27] = 0x10;
+    Bytes comment = B("\x21\xFE");
+    for (int i = 0; i < 12; ++i) {
+        comment.push_back(250);
+        comment.resize(comment.size() + 250, 'c');
+    }
+    comment.push_back(0);
+    gif.insert(gif.begin() + 19, comment.begin(), comment.end());
+    return gif;
+}
+
+// Headers that claim more than their bytes can encode, each of which once
+// made a picture of 64 MiB to 1 GiB. A codec's stream is bounded by its
+// best compression; a GIF or JPEG that ends early is refused when the
+// missing part would be a large picture (a small one still opens padded).
+TEST(Codecs, HeadersClaimNoMoreThanTheirBytesHold)
+{
+    using TDecode = bool (*)(std::span<const uint8_t>, TQBitmap&);
+    Bytes withComment = JpegClaiming(4097, 4096, false);
+    Bytes comment = B("\xFF\xFE\x0B\xBA");
+    comment.resize(comment.size() + 3000 - 2, 'c');
+    withComment.insert(withComment.begin() + 2, comment.begin(), comment.end());
+    Bytes gif = B("GIF89a\x00\x40\x00\x40\x80\x00\x00\xFF\x00\x00\x00\x00\xFF"
+                  "\x2C\x00\x00\x00\x00\x02\x00\x01\x00\x00"
+                  "\x02\x02\x44\x0A\x00\x3B");
+    Bytes runs;
+    for (int i = 0; i < 500; ++i)
+        runs.push_back(0xFF), runs.push_back(1);
+    const struct {
+        const char* name;
+        TDecode decode;
+        Bytes bytes;
+        bool sized = false; // the picture is sized before the data runs out
+    } cases[] = {
+        {"bitmap header alone", DecodeBMP, Bmp(40, 8192, 8192, 24, 0, {}, {})},
+        {"1 KB of RLE for 16384 x 16384", DecodeBMP, Bmp(40, 16384, 16384, 8, 1, kPalette4, runs)},
+        {"GIF screen of 16384 x 16384 around one row", DecodeGIFFirstFrame, gif},
+        {"GIF of 4097 x 4096 whose data ends after two rows", DecodeGIFFirstFrame, GifCutShort(), true},
+        {"baseline JPEG", DecodeJPEG, JpegClaiming(16384, 16384, false)},
+        {"progressive JPEG", DecodeJPEG, JpegClaiming(16384, 16384, true)},
+        {"JPEG of 4097 x 4096 whose scan ends early", DecodeJPEG, withComment, true},
+        {"PNG", DecodePNG, PngClaiming(16384, 16384)},
+        {"TIFF strip past the end", DecodeTIFF, TiffClaiming(16384, 16384)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TQBitmap image;
+        EXPECT_FALSE(c.decode(c.bytes, image));
+        if (!c.sized) {
+            EXPECT_EQ(image.PixelCount(), 1);
+        }
+    }
+    // A small JPEG that ends early opens, padded as the codec fills it in.
+    Bytes cut = JpegClaiming(64, 64, false);
+    cut.resize(cut.size() - 2);
+    TQBitmap image;
+    EXPECT_TRUE(DecodeJPEG(cut, image));
+    EXPECT_EQ(image.Width, 64);
 }
 
 } // namespace

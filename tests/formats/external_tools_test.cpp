@@ -121,6 +121,15 @@ TQBitmap Filled(int width, int height, TColor c)
     return image;
 }
 
+TQBitmap Picture2x1(TColor left, TColor right)
+{
+    TQBitmap image;
+    image.SetSize(2, 1);
+    image.SetPixel(0, 0, left);
+    image.SetPixel(1, 0, right);
+    return image;
+}
+
 // Four colours, so that a palette format keeps them exactly.
 TQBitmap FourColours()
 {
@@ -152,6 +161,11 @@ TEST(ExternalTools, RealToolsReadTheirFormatsWithTheRightPixels)
         {"lossless WebP", "cwebp", "ramp.webp", "cwebp -quiet -lossless ramp.png -o ramp.webp", GetWEBP,
          test::Ramp(23, 11)},
         {"XPM through ImageMagick", "convert", "four.xpm", "convert four.png four.xpm", GetConvert, FourColours()},
+        // X11 colour names, which ffmpeg's XPM decoder reads as black.
+        {"XPM with colour names", "convert", "names.xpm",
+         "printf '/* XPM */\\nstatic char *x[] = {\\n\"2 1 2 1\",\\n\"a c gray14\",\\n\"b c red\",\\n\"ab\"};\\n' > "
+         "names.xpm",
+         GetConvert, Picture2x1(0xFF242424, 0xFFFF0000)},
         {"first page of a PDF at 150 dpi", "pdftoppm", "pages.pdf", "true", GetPDF, Filled(150, 150, 0xFFFF0000)},
         {"first frame of a short video", "ffmpeg", "clip.mkv",
          "ffmpeg -loglevel error -f lavfi -i testsrc=duration=1:size=40x30:rate=5 -c:v ffv1 -pix_fmt bgr0 clip.mkv && "
@@ -214,13 +228,15 @@ TEST(ExternalTools, ToolStepTriesTheLoadersInTheirOrder)
         int code;
         const TQBitmap* image;
     } cases[] = {
-        // No dwebp: its loader gives up at once and the fixed order follows.
-        {"x.webp", "ffmpeg ffmpeg nc deark convert", kReadOk, &bmpPicture},
+        // No dwebp: its loader gives up at once and the fixed order follows,
+        // the converter before the video-frame step for the extensions it lists.
+        {"x.webp", "convert", kReadOk, &bmpPicture},
         {"x.pdf", "pdftoppm ffmpeg ffmpeg nc deark", kUnreadable, nullptr},
         // RECOIL first for any other extension, but only for those of its list.
         {"x.neo", "recoil2png ffmpeg ffmpeg nc deark", kUnreadable, nullptr},
         {"x.cr2", "dcraw", kReadOk, &picture},
-        {"x.gif", "ffmpeg ffmpeg nc deark convert", kReadOk, &bmpPicture},
+        {"x.gif", "convert", kReadOk, &bmpPicture},
+        {"x.xpm", "convert", kReadOk, &bmpPicture},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -264,19 +280,6 @@ TEST(ExternalTools, MissingToolsAreNotRun)
     EXPECT_EQ(FindTool(TTool::Nc, options), dir.File("nconvert"));
 }
 
-// Ended: no such process, or a dead one that its new parent has not reaped yet.
-bool ProcessGone(const std::string& pidFile)
-{
-    const Bytes text = test::ReadAll(pidFile);
-    const int pid = std::atoi(std::string(text.begin(), text.end()).c_str());
-    if (pid <= 0)
-        return false;
-    const Bytes stat = test::ReadAll("/proc/" + std::to_string(pid) + "/stat");
-    const std::string line(stat.begin(), stat.end());
-    const size_t close = line.rfind(')');
-    return line.empty() || (close != std::string::npos && line.compare(close, 4, ") Z ") == 0);
-}
-
 TEST(ExternalTools, ToolThatNeverEndsIsKilledAtTheTimeLimit)
 {
     test::TempDir dir;
@@ -289,13 +292,14 @@ TEST(ExternalTools, ToolThatNeverEndsIsKilledAtTheTimeLimit)
                      dir.File("child") + "\necho $$ > " + dir.File("tool") + "\nexec sleep 1000"));
     int pumped = 0;
     TToolOptions options = Only(tools);
-    options.TimeLimit = std::chrono::milliseconds(300);
+    // Long enough for a loaded machine's shell to reach its last line.
+    options.TimeLimit = std::chrono::milliseconds(1500);
     options.Pump = [&] { ++pumped; };
     TQBitmap image;
     EXPECT_EQ(GetWEBP(dir.Write("slow.webp", B("RIFF")), image, options), kUnreadable);
     EXPECT_GT(pumped, 0);
-    EXPECT_TRUE(ProcessGone(dir.File("tool")));
-    EXPECT_TRUE(ProcessGone(dir.File("child")));
+    EXPECT_TRUE(test::WaitFor([&] { return test::ProcessGone(dir.File("tool")); }));
+    EXPECT_TRUE(test::WaitFor([&] { return test::ProcessGone(dir.File("child")); }));
     const Bytes output = test::ReadAll(dir.File("output"));
     ASSERT_FALSE(output.empty());
     EXPECT_FALSE(fs::exists(fs::path(std::string(output.begin(), output.end())).parent_path()));

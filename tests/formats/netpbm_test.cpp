@@ -132,6 +132,35 @@ TEST(Netpbm, FloatMaps)
         Check(c);
 }
 
+// A header is a claim: beyond 4096 x 4096 it must stand on at least a
+// quarter of its raster. These headers alone once made a gigapixel each.
+TEST(Netpbm, HeadersClaimNoMoreThanTheirBytesHold)
+{
+    const ReadCase cases[] = {
+        {"P4 header alone", "PPM", B("P4\n16384 16384\n"), kUnreadable, 0, 0, {}},
+        {"P6 header alone", "PPM", B("P6\n16384 16384\n255\n"), kUnreadable, 0, 0, {}},
+        {"P5 two-byte samples", "PPM", B("P5 8192 8192 65535\n"), kUnreadable, 0, 0, {}},
+        {"P1 text", "PPM", B("P1 8192 8192\n0101"), kUnreadable, 0, 0, {}},
+        {"P3 text", "PPM", B("P3 8192 8192 255\n1 2 3"), kUnreadable, 0, 0, {}},
+        {"PAM", "PAM", B("P7\nWIDTH 16384\nHEIGHT 16384\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\n"), kUnreadable, 0,
+         0, {}},
+        {"PFM", "PFM", B("Pf\n16384 16384\n-1.0\n"), kUnreadable, 0, 0, {}},
+        {"XV thumbnail", "P7", B("P7 332\n16384 16384 255\n"), kUnreadable, 0, 0, {}},
+        {"a header alone for 4096 x 4096 opens black", "PPM", B("P6 4096 4096 255\n"), 0, 4096, 4096, {K, K}},
+    };
+    for (const ReadCase& c : cases)
+        Check(c);
+    // Half of a 8192 x 2500 bitmap: its rows as far as they go, then white.
+    Bytes half = B("P4 8192 2500\n");
+    half.resize(half.size() + 1024 * 1250, 0xFF);
+    TQBitmap image;
+    ASSERT_EQ(test::ReadAs("PBM", half, image), kReadOk);
+    ASSERT_EQ(image.Height, 2500);
+    EXPECT_EQ(image.GetPixel(8191, 1249), K);
+    EXPECT_EQ(image.GetPixel(0, 1250), W);
+    EXPECT_EQ(image.GetPixel(8191, 2499), W);
+}
+
 Bytes Write(const char* key, const TQBitmap& source) { return test::WriteAs(key, source); }
 
 TEST(Netpbm, WritersProduceExactBytes)

@@ -155,11 +155,7 @@ TEST(SaveAs, WrittenFilesOpenAgain)
 {
     test::TempDir dir;
     const TQBitmap ramp = test::Ramp(20, 10, true);
-    const mode_t mask = [] {
-        const mode_t m = ::umask(0);
-        ::umask(m);
-        return m;
-    }();
+    const mode_t mask = test::CurrentUmask();
     struct {
         const char* name;
         bool exact; // every pixel, alpha included; otherwise opaque and close
@@ -188,19 +184,63 @@ TEST(SaveAs, WrittenFilesOpenAgain)
     }
 }
 
+// Checks of the saved GIF that do not lean on the quantizer it calls: a
+// picture of few colours comes back exactly; one of many comes back in at
+// most 256 opaque colours, close to the source block by block, and
+// dithered, so that many pixels take a palette colour other than their
+// nearest one.
 TEST(SaveAs, GifHoldsTheDitheredPicture)
 {
     test::TempDir dir;
-    const TQBitmap ramp = test::Ramp(61, 47, true);
-    ASSERT_TRUE(SaveImageAs(dir.File("a.GIF"), ramp).Ok);
+    const TQBitmap few = test::Picture(3, 2, {0xFFFF0000, 0x8000FF00, 0xFF123456, 0x00000000, 0xFFFF0000, 0xFFFFFFFF});
+    ASSERT_TRUE(SaveImageAs(dir.File("few.gif"), few).Ok);
+    const TOpenResult fewBack = OpenImageFile(dir.File("few.gif"));
+    ASSERT_TRUE(fewBack.Ok) << fewBack.Message;
+    std::vector<TColor> opaque = Pixels(few);
+    for (TColor& c : opaque)
+        c |= 0xFF000000u;
+    EXPECT_EQ(Pixels(fewBack.Image), opaque);
+
+    TQBitmap smooth; // 3072 colours
+    smooth.SetSize(64, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            smooth.SetRGBA(x, y, x * 4, y * 5, (x + y) * 2, 255);
+    ASSERT_TRUE(SaveImageAs(dir.File("a.GIF"), smooth).Ok);
     const TOpenResult back = OpenImageFile(dir.File("a.GIF"));
     ASSERT_TRUE(back.Ok) << back.Message;
-    TQBitmap dithered = ramp;
-    QuantizeColors(dithered, 8, true);
-    EXPECT_EQ(Pixels(back.Image), Pixels(dithered));
-    const TIndexedPicture q = QuantizePicture(ramp, 8, true);
-    for (TColor c : Pixels(back.Image))
-        EXPECT_NE(std::find(q.Palette.Colours.begin(), q.Palette.Colours.end(), c), q.Palette.Colours.end());
+    ASSERT_EQ(back.Image.Width, 64);
+    ASSERT_EQ(back.Image.Height, 48);
+    const std::vector<TColor> got = Pixels(back.Image);
+    const std::set<TColor> palette(got.begin(), got.end());
+    EXPECT_LE(palette.size(), 256u);
+    for (TColor c : palette)
+        EXPECT_EQ(AlphaOf(c), 255);
+    auto distance = [](TColor a, TColor b) {
+        int d = 0;
+        for (int s = 0; s < 24; s += 8)
+            d += (int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) * (int((a >> s) & 0xFF) - int((b >> s) & 0xFF));
+        return d;
+    };
+    int fartherThanNearest = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const TColor want = smooth.GetPixel(x, y), have = back.Image.GetPixel(x, y);
+            int nearest = INT32_MAX;
+            for (TColor c : palette)
+                nearest = std::min(nearest, distance(want, c));
+            fartherThanNearest += distance(want, have) > nearest;
+        }
+    EXPECT_GT(fartherThanNearest, 64 * 48 / 10);
+    for (int by = 0; by < 48; by += 8)
+        for (int bx = 0; bx < 64; bx += 8)
+            for (int shift = 0; shift < 24; shift += 8) {
+                int sum = 0;
+                for (int y = by; y < by + 8; ++y)
+                    for (int x = bx; x < bx + 8; ++x)
+                        sum += int((back.Image.GetPixel(x, y) >> shift) & 0xFF) - int((smooth.GetPixel(x, y) >> shift) & 0xFF);
+                EXPECT_LE(std::abs(sum), 6 * 64) << "block " << bx << "," << by;
+            }
     TQBitmap empty;
     empty.SetSize(0, 0);
     EXPECT_FALSE(SaveImageAs(dir.File("empty.gif"), empty).Ok);
