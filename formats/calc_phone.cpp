@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "formats/pc_readers.h"
+#include "core/picture_size.h"
 #include "formats/result_codes.h"
 #include "formats/retro/retro_common.h"
 
@@ -59,10 +59,9 @@ int ReadCalcRow(const TReadRow& row, const std::string&, TQFile& file, TQBitmap&
     int64_t at = l.FromEnd ? bytes.Size() - l.FromEnd : l.At;
     if (l.SizeInHeader) {
         const int h = bytes.WordBE(88), w = bytes.WordBE(90);
-        const int64_t rows = int64_t(h) * ((w + 7) / 8);
-        if (l.Width == 0 || (w > 0 && h > 0 && kHeaderRows + rows <= bytes.Size())) {
+        if (l.Width == 0 || (w > 0 && h > 0 && kHeaderRows + int64_t(h) * ((w + 7) / 8) <= bytes.Size())) {
             width = w, height = h, at = kHeaderRows;
-            if (!Encodable(rows, bytes.Size() - at, kRawExpansion))
+            if (!RasterFits(w, h, (w + 7) / 8, bytes.Size() - at))
                 return kUnreadable;
         }
     }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/decode.h"
+#include "core/picture_size.h"
 #include "formats/calc_phone.h"
-#include "formats/pc_readers.h"
 #include "formats/result_codes.h"
 #include "formats/retro/retro_common.h"
 
@@ -53,9 +53,8 @@ int ReadCIP(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
             digits += c;
     // Four pixels a byte, two digits a byte; a row's last byte may be part full.
     const int64_t rowDigits = (width + 3) / 4 * 2;
-    if (width <= 0 || height <= 0 || !Encodable(rowDigits * height, int64_t(digits.size()), kRawExpansion))
+    if (width <= 0 || height <= 0 || !SetSizeForRaster(image, width, height, rowDigits, int64_t(digits.size()), false))
         return kUnreadable;
-    image.SetSizeUncleared(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const size_t at = size_t(y * rowDigits + x / 4 * 2);
@@ -109,8 +108,10 @@ int ReadPDB(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
         return kUnsupportedSubformat;
     const int64_t width = bytes.WordBE(record + 54), height = bytes.WordBE(record + 56);
     const int64_t rowBytes = (width * bits + 7) / 8, start = record + 58;
-    const int64_t expansion = packing ? 64 : kRawExpansion;
-    if (width == 0 || height == 0 || !Encodable(rowBytes * height, bytes.Size() - start, expansion))
+    // A packed pair of bytes stands for up to 128 bytes.
+    const bool fits = packing ? PackedFits(width, height, 64 * 8 / bits, bytes.Size() - start)
+                              : RasterFits(width, height, rowBytes, bytes.Size() - start);
+    if (width == 0 || height == 0 || !fits)
         return kUnreadable;
     std::vector<uint8_t> data;
     file.Seek(start);

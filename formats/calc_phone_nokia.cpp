@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/decode.h"
+#include "core/picture_size.h"
 #include "formats/calc_phone.h"
-#include "formats/pc_readers.h"
 #include "formats/result_codes.h"
 #include "formats/retro/retro_common.h"
 
@@ -33,7 +33,7 @@ int DecodeRows(const TByteView& bytes, int64_t start, int64_t width, int64_t hei
                TQBitmap& image)
 {
     const int64_t rowBytes = (width + 7) / 8;
-    if (width == 0 || height == 0 || !Encodable(rowBytes * height, bytes.Size() - start, kRawExpansion))
+    if (width == 0 || height == 0 || !RasterFits(width, height, rowBytes, bytes.Size() - start))
         return kUnreadable;
     DecodeOneBitRows(bytes, start, image, int(width), int(height), rowBytes, set, clear);
     return kReadOk;
@@ -62,11 +62,10 @@ int ReadDigitRow(const TReadRow& row, const std::string&, TQFile& file, TQBitmap
     if (!StartsWith(bytes, l.Signature))
         return kUnreadable;
     const int width = bytes.WordLE(l.WidthAt), height = bytes.WordLE(l.WidthAt + 2);
-    if (width == 0 || height == 0 || !Encodable(int64_t(width) * height, bytes.Size() - l.Start, kRawExpansion))
+    if (width == 0 || height == 0 || !SetSizeForRaster(image, width, height, width, bytes.Size() - l.Start, false))
         return kUnreadable;
     const bool negative = l.VersionZeroNegative && bytes.WordLE(4) == 0;
     const TColor one = negative ? kWhite : kBlack, other = negative ? kBlack : kWhite;
-    image.SetSizeUncleared(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             image.SetPixelFast(x, y, bytes[l.Start + int64_t(y) * width + x] == '1' ? one : other);

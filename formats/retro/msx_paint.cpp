@@ -6,7 +6,7 @@
 
 #include "formats/companion.h"
 #include "formats/palette_chart.h"
-#include "formats/pc_readers.h"
+#include "core/picture_size.h"
 #include "formats/result_codes.h"
 #include "formats/retro/msx.h"
 
@@ -47,11 +47,12 @@ int ReadGL6(const TReadRow&, const std::string& fileName, TQFile& file, TQBitmap
     const TByteView bytes(file);
     const int width = bytes.WordLE(0), height = bytes.WordLE(2);
     const int64_t rowBytes = width / 4;
-    if (bytes.Size() < 5 || width == 0 || height == 0 || !Encodable(rowBytes * height, bytes.Size() - 4, kRawExpansion))
+    // Each stored row is two of the picture's, as if its bytes were there twice.
+    if (bytes.Size() < 5 || width == 0 || height == 0 ||
+        !SetSizeForRaster(image, width, 2 * int64_t(height), rowBytes, 2 * (bytes.Size() - 4), false))
         return kUnreadable;
     std::array<TColor, 16> palette = {kWhite, kBlack, kBlack, kBlack};
     CompanionPalette(fileName, ".PL6", palette);
-    image.SetSizeUncleared(width, 2 * int64_t(height));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const TColor c = palette[size_t(Pixel2(bytes[4 + y * rowBytes + x / 4], x % 4))];

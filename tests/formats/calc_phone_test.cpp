@@ -91,8 +91,9 @@ TEST(CalcPhone, NokiaLogos)
         {"NGG without its signature", "NGG", Concat({B("NGX"), Sized(20)}), kUnreadable},
         {"NOL digits, 1 black", "NOL", nol, kReadOk, 3, 2, {{0, 0, kBlack}, {1, 0, kWhite}, {2, 1, kBlack}}},
         {"NOL of version 0 is a negative", "NOL", negative, kReadOk, 3, 2, {{0, 0, kWhite}, {1, 0, kBlack}}},
-        {"NOL promising more digits than it holds", "NOL", Sized(40, {{0, B("NOL\0")}, {10, B("\xFF\x7F\xFF\x7F")}}),
+        {"NOL promising more digits than it holds", "NOL", Sized(40, {{0, B("NOL\0")}, {10, B("\x88\x13\x88\x13")}}),
          kUnreadable},
+        {"NOL beyond every picture's size", "NOL", Sized(40, {{0, B("NOL\0")}, {10, B("\xFF\x7F\xFF\x7F")}}), kTooBig},
         {"NLM start-up logo, rows of whole bytes", "NLM", nlm, kReadOk, 84, 48,
          {{80, 0, kBlack}, {83, 0, kBlack}, {79, 0, kPhoneGreen}, {0, 1, kBlack}, {1, 1, kPhoneGreen}}},
         {"NLM without its signature", "NLM", Sized(20, {{0, B("NLMX")}}), kUnreadable},
@@ -172,7 +173,7 @@ TEST(CalcPhone, CiscoImages)
          kUnsupportedSubformat},
         {"another document", "CIP", Text("<CiscoIPPhoneText>\n<Depth>2</Depth>\n"), kUnreadable},
         {"no data for its size", "CIP",
-         Text("<CiscoIPPhoneImage><Width>4000</Width><Height>4000</Height><Depth>2</Depth><Data>00</Data>"), kUnreadable},
+         Text("<CiscoIPPhoneImage><Width>5000</Width><Height>5000</Height><Depth>2</Depth><Data>00</Data>"), kUnreadable},
     });
 }
 
