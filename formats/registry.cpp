@@ -11,6 +11,7 @@
 #include "formats/retro/atari8.h"
 #include "formats/retro/c64.h"
 #include "formats/retro/msx.h"
+#include "formats/retro/other8.h"
 
 namespace pelk {
 
@@ -26,6 +27,7 @@ const TFamilyOf kFamilies[] = {
     C64Family,
     Atari8Family,
     MsxFamily,
+    Other8Family,
 };
 
 } // namespace
