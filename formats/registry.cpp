@@ -6,6 +6,7 @@
 #include "formats/builtin.h"
 #include "formats/calc_phone.h"
 #include "formats/extension.h"
+#include "formats/further.h"
 #include "formats/netpbm.h"
 #include "formats/pc.h"
 #include "formats/retro/atari8.h"
@@ -28,6 +29,7 @@ const TFamilyOf kFamilies[] = {
     Atari8Family,
     MsxFamily,
     Other8Family,
+    FurtherFamily,
 };
 
 } // namespace
