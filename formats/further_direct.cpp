@@ -22,7 +22,10 @@ TColor Colour15(int w, int alpha = 255)
 
 enum class TPixels { Rgb, Bgr, Rgba, Word15, Word15Alpha, Grey };
 
-int BytesPerPixel(TPixels kind) { return kind == TPixels::Rgba ? 4 : kind == TPixels::Grey ? 1 : kind == TPixels::Rgb || kind == TPixels::Bgr ? 3 : 2; }
+int BytesPerPixel(TPixels kind)
+{
+    return kind == TPixels::Rgba ? 4 : kind == TPixels::Grey ? 1 : kind == TPixels::Rgb || kind == TPixels::Bgr ? 3 : 2;
+}
 
 // Sizes the picture for rows without padding from start and reads them.
 int DecodeDirect(const TByteView& bytes, int64_t start, int64_t width, int64_t height, TPixels kind, TQBitmap& image)
@@ -84,12 +87,14 @@ int ReadKRO(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
         return DecodeDirect(bytes, 20, width, height, channels == 4 ? TPixels::Rgba : TPixels::Rgb, image);
     // Sixteen bits a channel, big-endian: the high byte is kept.
     const int64_t pixelBytes = 2 * channels;
-    if (width <= 0 || height <= 0 || !SetSizeForRaster(image, width, height, width * pixelBytes, bytes.Size() - 20, false))
+    if (width <= 0 || height <= 0 ||
+        !SetSizeForRaster(image, width, height, width * pixelBytes, bytes.Size() - 20, false))
         return kUnreadable;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const int64_t p = 20 + (y * width + x) * pixelBytes;
-            image.SetPixelFast(x, y, RGBAToColor(bytes[p], bytes[p + 2], bytes[p + 4], channels == 4 ? bytes[p + 6] : 255));
+            image.SetPixelFast(x, y,
+                               RGBAToColor(bytes[p], bytes[p + 2], bytes[p + 4], channels == 4 ? bytes[p + 6] : 255));
         }
     return kReadOk;
 }
@@ -214,7 +219,8 @@ int ReadMONO(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
             image.SetSizeUncleared(s.Width, s.Height);
             for (int y = 0; y < s.Height; ++y)
                 for (int x = 0; x < s.Width; ++x)
-                    image.SetPixelFast(x, y, bytes[int64_t(y) * (s.Width / 8) + x / 8] >> (x % 8) & 1 ? kBlack : kWhite);
+                    image.SetPixelFast(x, y,
+                                       bytes[int64_t(y) * (s.Width / 8) + x / 8] >> (x % 8) & 1 ? kBlack : kWhite);
             return kReadOk;
         }
     return kUnreadable;
