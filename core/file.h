@@ -97,11 +97,13 @@ public:
         return data_ && count >= 0 && pos_ <= size_ && count <= size_ - pos_ ? data_ + pos_ : nullptr;
     }
     void Skip(int64_t count) { Seek(pos_ + count); }
+    // Room for bytes in memory, so that writing up to them does not grow
+    // the buffer; room never written costs no memory.
+    void Reserve(int64_t bytes);
 
 private:
     int64_t ReadInto(uint8_t* out, int64_t count); // zero-fills what is missing
     std::string ReadSeparated(int chunk, const char* seps, int nseps);
-    void Reserve(int64_t bytes);
 
     std::string name_;
     uint8_t* data_ = nullptr;
@@ -112,6 +114,16 @@ private:
     std::FILE* disk_ = nullptr;
     bool diskFailed_ = false;
 };
+
+// Asks the system to back the whole 2 MiB pages inside a large block with
+// huge pages: each then faults in once instead of 512 times. For blocks of
+// the heap that nothing has touched yet.
+void AdviseHugePages(void* block, size_t bytes);
+
+// The count bytes of f's content from offset: a pointer into the content
+// when they are all there, else a copy in scratch with the missing bytes 0,
+// as reads past the end give. Row decoders check their bounds once a row.
+const uint8_t* BytesAt(const TQFile& f, int64_t offset, int64_t count, std::vector<uint8_t>& scratch);
 
 // Reads the next count bytes of src once and writes them times times to dst;
 // times of 0 or less still consumes them. Never raises on short input.

@@ -72,7 +72,9 @@ constexpr TCanvas kOwnCanvas {TCanvasRule::Own};
 
 struct TWriteRow;
 // The source is the picture being saved; work is the prepared image the
-// row's canvas and reduction describe.
+// row's canvas and reduction describe. For a row that keeps the picture as
+// it is (as-is canvas, no reduction) the two may be one image: its writer
+// reads the pixels and leaves them as they are.
 using TWriter = void (*)(const TWriteRow& row, const TQBitmap& source, TQBitmap& work, TQFile& out);
 
 struct TWriteRow {

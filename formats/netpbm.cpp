@@ -12,10 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
+#include "core/decode.h"
 #include "core/picture_size.h"
 #include "formats/extension.h"
 #include "formats/result_codes.h"
@@ -148,34 +145,6 @@ void ReadRawBits(Scanner& s, TQBitmap& image)
     }
 }
 
-#if defined(__x86_64__)
-// Four pixels per step from 16 loaded bytes (12 used); the loop stops while
-// a whole 16-byte load still lies inside the data.
-__attribute__((target("ssse3"))) int64_t RgbToArgbSsse3(const uint8_t* p, TColor* out, int64_t n)
-{
-    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
-    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-    int64_t i = 0;
-    for (; i + 6 <= n; i += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i * 3));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(_mm_shuffle_epi8(v, order), alpha));
-    }
-    return i;
-}
-#endif
-
-void RgbToArgb(const uint8_t* p, TColor* out, int64_t n)
-{
-    int64_t i = 0;
-#if defined(__x86_64__)
-    static const bool ssse3 = __builtin_cpu_supports("ssse3");
-    if (ssse3)
-        i = RgbToArgbSsse3(p, out, n);
-#endif
-    for (p += i * 3; i < n; ++i, p += 3)
-        out[i] = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-}
-
 // Raw tuples of depth samples, one or two bytes each, as colour (samples
 // 0..2) or grey (sample 0), with alpha from sample alphaAt when it is not
 // negative. Writes every pixel: a short file ends in opaque black.
@@ -189,7 +158,7 @@ void ReadRawTuples(Scanner& s, TQBitmap& image, const Scale& scale, int64_t dept
     TColor* out = image.Data();
     const bool identity = bytes == 1 && scale(255) == 255 && scale(1) == 1;
     if (identity && alphaAt < 0 && depth == 3 && colour) {
-        RgbToArgb(p, out, whole);
+        RgbToColors(p, out, whole);
     } else if (identity && alphaAt < 0 && depth == 1) {
         for (int64_t i = 0; i < whole; ++i)
             out[i] = 0xFF000000u | uint32_t(p[i]) * 0x010101u;
@@ -424,12 +393,7 @@ void WritePNM(const TWriteRow&, const TQBitmap&, TQBitmap& work, TQFile& out)
     WriteHeader(out, "P6", work, true);
     std::vector<uint8_t> row(size_t(work.Width) * 3);
     for (int y = 0; y < work.Height; ++y) {
-        const TColor* in = work.Row(y);
-        for (int x = 0; x < work.Width; ++x) {
-            row[size_t(x) * 3] = uint8_t(in[x] >> 16);
-            row[size_t(x) * 3 + 1] = uint8_t(in[x] >> 8);
-            row[size_t(x) * 3 + 2] = uint8_t(in[x]);
-        }
+        ColorsToRgb(work.Row(y), row.data(), work.Width);
         out.WriteBytes(row.data(), row.size());
     }
 }

@@ -13,6 +13,8 @@
 #include "formats/retro/c64.h"
 #include "formats/retro/msx.h"
 #include "formats/retro/other8.h"
+#include "formats/simple_headed.h"
+#include "formats/workstation.h"
 
 namespace pelk {
 
@@ -23,7 +25,9 @@ using TFamilyOf = const TFormatFamily& (*)();
 const TFamilyOf kFamilies[] = {
     NetpbmFamily,
     PcFamily,
+    WorkstationFamily,
     CalcPhoneFamily,
+    SimpleHeadedFamily,
     BuiltinFamily,
     C64Family,
     Atari8Family,

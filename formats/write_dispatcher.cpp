@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/atomic_file.h"
 #include "core/file.h"
@@ -87,6 +88,33 @@ void CanvasSize(const TCanvas& canvas, int w, int h, int& width, int& height)
     }
 }
 
+// A row whose work image is the source as it is.
+bool KeepsPicture(const TWriteRow& row)
+{
+    return row.Canvas.Rule == TCanvasRule::AsIs && row.Reduction == TReduction::None;
+}
+
+// Room for four bytes a pixel, which most files of a picture stay within.
+void ReserveFor(const TQBitmap& work, TQFile& out)
+{
+    out.Reserve(out.Size() + std::min<int64_t>(work.PixelCount() * 4, int64_t(1) << 28) + 4096);
+}
+
+template <typename Source>
+TWriteResult WriteFile(const std::string& fileName, const std::string& key, Source&& source)
+{
+    TWriteResult result;
+    const TWriteRow* row = FindWriter(key);
+    if (!row) {
+        result.Error = "unsupported output format";
+        return result;
+    }
+    TQFile out(":memory", "w");
+    WriteImageStream(*row, std::forward<Source>(source), out);
+    result.Ok = WriteFileAtomically(fileName, {out.Data(), size_t(out.Size())}, result.Error);
+    return result;
+}
+
 } // namespace
 
 TQBitmap PrepareWorkImage(const TWriteRow& row, const TQBitmap& source)
@@ -104,21 +132,30 @@ TQBitmap PrepareWorkImage(const TWriteRow& row, const TQBitmap& source)
 void WriteImageStream(const TWriteRow& row, const TQBitmap& source, TQFile& out)
 {
     TQBitmap work = PrepareWorkImage(row, source);
+    ReserveFor(work, out);
     row.Writer(row, source, work, out);
+}
+
+void WriteImageStream(const TWriteRow& row, TQBitmap&& source, TQFile& out)
+{
+    if (!KeepsPicture(row)) {
+        WriteImageStream(row, std::as_const(source), out);
+        return;
+    }
+    // The work image would be a copy of the source: the source serves.
+    TQBitmap work = std::move(source);
+    ReserveFor(work, out);
+    row.Writer(row, work, work, out);
 }
 
 TWriteResult WriteImageFile(const std::string& fileName, const std::string& key, const TQBitmap& source)
 {
-    TWriteResult result;
-    const TWriteRow* row = FindWriter(key);
-    if (!row) {
-        result.Error = "unsupported output format";
-        return result;
-    }
-    TQFile out(":memory", "w");
-    WriteImageStream(*row, source, out);
-    result.Ok = WriteFileAtomically(fileName, {out.Data(), size_t(out.Size())}, result.Error);
-    return result;
+    return WriteFile(fileName, key, source);
+}
+
+TWriteResult WriteImageFile(const std::string& fileName, const std::string& key, TQBitmap&& source)
+{
+    return WriteFile(fileName, key, std::move(source));
 }
 
 } // namespace pelk

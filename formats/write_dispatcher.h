@@ -19,6 +19,9 @@ struct TWriteResult {
 };
 
 TWriteResult WriteImageFile(const std::string& fileName, const std::string& key, const TQBitmap& source);
+// The same for a picture the caller gives up: a row that writes the picture
+// as it is takes it as its work image instead of a copy.
+TWriteResult WriteImageFile(const std::string& fileName, const std::string& key, TQBitmap&& source);
 
 // The work image a row's writer receives: empty for a row that makes its
 // own from the source.
@@ -26,5 +29,6 @@ TQBitmap PrepareWorkImage(const TWriteRow& row, const TQBitmap& source);
 
 // The row's file, written into out: the work image prepared, then the writer.
 void WriteImageStream(const TWriteRow& row, const TQBitmap& source, TQFile& out);
+void WriteImageStream(const TWriteRow& row, TQBitmap&& source, TQFile& out);
 
 } // namespace pelk

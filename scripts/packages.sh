@@ -9,7 +9,7 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  netpbm imagemagick python3-pil
+  netpbm imagemagick graphicsmagick python3-pil
 )
 # The outside converters the loaders run, and Qt for the plugin download.
 TOOLS_PACKAGES=(
