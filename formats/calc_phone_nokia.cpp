@@ -19,14 +19,6 @@ namespace {
 
 using namespace std::string_view_literals;
 
-bool StartsWith(const TByteView& bytes, std::string_view mark)
-{
-    for (size_t i = 0; i < mark.size(); ++i)
-        if (bytes[int64_t(i)] != uint8_t(mark[i]))
-            return false;
-    return true;
-}
-
 // One-bit rows of ceil(width / 8) bytes; a picture that promises far more
 // rows than the file holds is refused.
 int DecodeRows(const TByteView& bytes, int64_t start, int64_t width, int64_t height, TColor set, TColor clear,

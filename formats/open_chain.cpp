@@ -51,6 +51,18 @@ bool DecodeFile(const std::string& fileName, Codec codec, TQBitmap& image)
     }
 }
 
+bool PNGOverPixelCap(const std::string& fileName)
+{
+    try {
+        TQFile file(fileName, "r");
+        uint32_t width = 0, height = 0;
+        return ReadPNGSize(std::span<const uint8_t>(file.Data(), size_t(file.Size())), width, height) &&
+               int64_t(width) * height > MaxPixels();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 } // namespace
 
 std::vector<std::string> BuiltinFormatWords()
@@ -134,8 +146,16 @@ TOpenResult OpenImageFile(const std::string& fileName, const TToolStep& tools)
     // By extension first; a decoder that fails hands on to the dispatcher,
     // which also knows misnamed files.
     bool done = GetJPG(fileName, word, r.Image) == kReadOk || GetTIFF(fileName, word, r.Image) == kReadOk;
-    if (!done && (word == "PNG" || word == "APNG"))
+    if (!done && (word == "PNG" || word == "APNG")) {
         done = DecodeFile(fileName, DecodePNG, r.Image);
+        // A valid picture of more pixels than the cap: nothing further down
+        // could show it either, and "can't be opened" would not be true.
+        if (!done && PNGOverPixelCap(fileName)) {
+            r.Code = kFileTooLarge;
+            r.Message = MessageForCode(r.Code, fileName);
+            return r;
+        }
+    }
     if (!done && word == "GIF")
         done = DecodeFile(fileName, DecodeGIFFirstFrame, r.Image);
     if (!done && word == "BMP")

@@ -9,7 +9,9 @@
 #include "formats/further.h"
 #include "formats/netpbm.h"
 #include "formats/pc.h"
+#include "formats/retro/amiga.h"
 #include "formats/retro/atari8.h"
+#include "formats/retro/atari_st.h"
 #include "formats/retro/c64.h"
 #include "formats/retro/msx.h"
 #include "formats/retro/other8.h"
@@ -31,6 +33,8 @@ const TFamilyOf kFamilies[] = {
     BuiltinFamily,
     C64Family,
     Atari8Family,
+    AtariStFamily,
+    AmigaFamily,
     MsxFamily,
     Other8Family,
     FurtherFamily,

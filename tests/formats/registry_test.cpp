@@ -131,11 +131,11 @@ TEST(AssociationList, NamesWhatTheProgramReads)
     const std::set<std::string> offered(list.begin(), list.end());
     // Read but not offered: the thumbnail cache is the program's own file,
     // BIN names every kind of binary file, and the dialog has always left
-    // out the rarely seen RPNM, AGP, the Portfolio's PGX2, the HP 48's GRO
-    // and GRB, the MSX's GE5 and second and third palette files, and PAL,
-    // which most palette files are called.
-    const std::set<std::string> notOffered = {"TDB", "BIN",  "RPNM", "AGP", "PGX2", "GRO",
-                                              "GRB", "GE5", "PL7",  "PL8", "PAL"};
+    // out the rarely seen RPNM, AGP, the Portfolio's PGX2, ICN, TN3, DGI,
+    // ACBM, the HP 48's GRO and GRB, the MSX's GE5 and second and third
+    // palette files, and PAL, which most palette files are called.
+    const std::set<std::string> notOffered = {"TDB", "BIN",  "RPNM", "AGP", "PGX2", "ICN", "TN3", "DGI",
+                                              "ACBM", "GRO", "GRB", "GE5", "PL7", "PL8", "PAL"};
     for (const TReadEntry& e : ReadTable()) {
         if (!notOffered.count(e.Extension)) {
             EXPECT_TRUE(offered.count(e.Extension)) << e.Extension << " is read but not offered";
