@@ -39,15 +39,7 @@ constexpr TCalcLayout kCalcLayouts[] = {
 constexpr int64_t kSignatureLength = 8;
 constexpr int64_t kHeaderRows = 92;
 
-bool HasSignature(const TByteView& bytes, const char* signature)
-{
-    if (!signature)
-        return false;
-    for (int64_t i = 0; i < kSignatureLength; ++i)
-        if (bytes[i] != uint8_t(signature[i]))
-            return false;
-    return true;
-}
+bool HasSignature(const TByteView& bytes, const char* signature) { return signature && StartsWith(bytes, signature); }
 
 int ReadCalcRow(const TReadRow& row, const std::string&, TQFile& file, TQBitmap& image)
 {

@@ -98,7 +98,7 @@ int ReadPDB(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
     if (!named && file.ReadString(8) != "vIMGView")
         return kUnreadable;
     const int64_t records = bytes.WordBE(76), listEnd = 78 + 8 * records;
-    const int64_t first = int64_t(uint32_t(bytes.WordBE(78)) << 16 | uint32_t(bytes.WordBE(80)));
+    const int64_t first = bytes.LongBE(78);
     // The first record's offset where it has one; files without follow
     // their list at once.
     const int64_t record = records > 0 && first >= listEnd && first < bytes.Size() ? first : listEnd;

@@ -9,8 +9,8 @@ const TFormatFamily& FurtherFamily()
 {
     static const std::vector<TReadRow> readers = [] {
         std::vector<TReadRow> r;
-        for (auto part : {FurtherPaletteReaders(), FurtherDirectReaders(), FurtherWrappedReaders(),
-                          FurtherHaloReaders()})
+        for (auto part : {FurtherPaletteReaders(), FurtherDirectReaders(), FurtherVariantReaders(),
+                          FurtherWrappedReaders(), FurtherHaloReaders()})
             r.insert(r.end(), part.begin(), part.end());
         return r;
     }();

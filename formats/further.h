@@ -16,6 +16,7 @@ const TFormatFamily& FurtherFamily();
 // The family's rows by unit, joined into FurtherFamily.
 std::span<const TReadRow> FurtherPaletteReaders();
 std::span<const TReadRow> FurtherDirectReaders();
+std::span<const TReadRow> FurtherVariantReaders();
 std::span<const TReadRow> FurtherWrappedReaders();
 std::span<const TReadRow> FurtherHaloReaders();
 std::span<const TWriteRow> FurtherWriters();

@@ -2,6 +2,7 @@
 // headers, 15-bit textures (PTX, PlayStation TIM, which may also hold 4- or
 // 8-bit pixels with their colour table or 24-bit ones), grey volume labels,
 // raw one-bit pages known by their size, Newsroom clip art and "!!" bitmaps.
+#include <string_view>
 #include <vector>
 
 #include "core/picture_size.h"
@@ -77,7 +78,7 @@ int ReadIPI(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 int ReadKRO(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
-    if (bytes[0] != 'K' || bytes[1] != 'R' || bytes[2] != 'O')
+    if (!StartsWith(bytes, "KRO"))
         return kUnreadable;
     const int64_t width = bytes.WordBE(6), height = bytes.WordBE(10);
     const int depth = bytes[15], channels = bytes[19] == 4 ? 4 : 3;
@@ -102,12 +103,9 @@ int ReadKRO(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 int ReadMBM(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
-    static constexpr uint8_t kMarks[8] = {0x37, 0, 0, 0x10, 0x42, 0, 0, 0x10};
-    for (int i = 0; i < 8; ++i)
-        if (bytes[i] != kMarks[i])
-            return kUnreadable;
-    const int64_t width = int32_t(bytes.WordLE(36) | bytes.WordLE(38) << 16);
-    const int64_t height = int32_t(bytes.WordLE(40) | bytes.WordLE(42) << 16);
+    if (!StartsWith(bytes, std::string_view("\x37\0\0\x10\x42\0\0\x10", 8)))
+        return kUnreadable;
+    const int64_t width = int32_t(bytes.LongLE(36)), height = int32_t(bytes.LongLE(40));
     return DecodeDirect(bytes, 68, width, height, TPixels::Bgr, image);
 }
 
@@ -138,7 +136,7 @@ int ReadTIM(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
     int64_t block = 8;
     std::vector<TColor> table;
     if (hasTable) {
-        const int64_t length = bytes.WordLE(block) | int64_t(bytes.WordLE(block + 2)) << 16;
+        const int64_t length = bytes.LongLE(block);
         const int entries = std::min(bytes.WordLE(block + 8), 256);
         for (int i = 0; i < entries; ++i)
             table.push_back(Colour15(bytes.WordLE(block + 12 + 2 * i)));
@@ -247,7 +245,7 @@ int ReadNSR(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 int ReadBM(const TReadRow& row, const std::string& fileName, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
-    if (bytes[0] == 'B' && bytes[1] == 'M' && bytes[2] == 0xCB)
+    if (StartsWith(bytes, "BM\xCB"))
         return ReadVBM(row, fileName, file, image);
     if (bytes.WordBE(0) != 0x2121)
         return kUnreadable;

@@ -16,7 +16,7 @@ namespace {
 
 using TPalette = std::array<TColor, 256>;
 
-bool IsHaloPalette(const TByteView& bytes) { return bytes[0] == 'A' && bytes[1] == 'H'; }
+bool IsHaloPalette(const TByteView& bytes) { return StartsWith(bytes, "AH"); }
 
 // "AH", the file type at 6, the highest index n at 12, each channel's
 // highest value at 14, 16 and 18, then n + 1 entries of three 16-bit words

@@ -85,10 +85,9 @@ int ReadIndexRow(const TReadRow& row, const std::string&, TQFile& file, TQBitmap
 int Read2BP(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
-    if (bytes[0] != 'B' || bytes[1] != 'M')
+    if (!StartsWith(bytes, "BM"))
         return kUnreadable;
-    const int64_t width = int32_t(bytes.WordLE(18) | bytes.WordLE(20) << 16);
-    const int64_t height = int32_t(bytes.WordLE(22) | bytes.WordLE(24) << 16);
+    const int64_t width = int32_t(bytes.LongLE(18)), height = int32_t(bytes.LongLE(22));
     const int64_t rowBytes = width / 4;
     if (width <= 0 || height <= 0 || !SetSizeForRaster(image, width, height, rowBytes, bytes.Size() - 70))
         return kUnreadable;
@@ -109,7 +108,7 @@ int Read2BP(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 int ReadGRF(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
-    if (bytes[0] != 'G' || bytes[1] != 'R' || bytes[2] != 'F' || bytes[3] != 'X')
+    if (!StartsWith(bytes, "GRFX"))
         return kUnreadable;
     const int width = bytes.WordLE(18), height = bytes.WordLE(20), count = bytes.WordLE(26);
     const int64_t pixels = 32 + 3 * int64_t(count) + 6, rowBytes = (width + 1) / 2;
@@ -150,9 +149,9 @@ TPalette KpsPalette(const std::string& fileName)
 // "DFIMAG00", width and height at 8 and 10, index rows from 32.
 int ReadKPS(const TReadRow&, const std::string& fileName, TQFile& file, TQBitmap& image)
 {
-    if (file.ReadString(8) != "DFIMAG00")
-        return kUnreadable;
     const TByteView bytes(file);
+    if (!StartsWith(bytes, "DFIMAG00"))
+        return kUnreadable;
     const int width = bytes.WordLE(8), height = bytes.WordLE(10);
     if (width == 0 || height == 0 || !SetSizeForRaster(image, width, height, width, bytes.Size() - 32, false))
         return kUnreadable;

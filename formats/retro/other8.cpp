@@ -110,7 +110,7 @@ TColor SxgColour(int w)
 int ReadSXG(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 {
     const TByteView bytes(file);
-    if (bytes[0] != 127 || bytes[1] != 'S' || bytes[2] != 'X' || bytes[3] != 'G')
+    if (!StartsWith(bytes, "\x7FSXG"))
         return kUnreadable;
     const bool nibbles = bytes[7] == 1;
     const int width = bytes.WordLE(8), height = bytes.WordLE(10);

@@ -164,6 +164,41 @@ TEST(Further, GreyAndOneBit)
     });
 }
 
+// The smallest ILBM: one plane, two colours.
+Bytes Ilbm(const Bytes& body)
+{
+    const Bytes chunks = Concat({B("ILBMBMHD\0\0\0\x14"), WordBE(16), WordBE(1), Sized(4), B("\x01\0\0\0"), Sized(8),
+                                 B("CMAP\0\0\0\x06\0\0\0\xFF\xFF\xFF"), B("BODY\0\0\0\x02"), body});
+    return Concat({B("FORM"), Bytes{0, 0, 0, uint8_t(chunks.size())}, chunks});
+}
+
+TEST(Further, PicAndPntVariants)
+{
+    // Signature variant: two words, width 20, height 2, a word, s = 0; rows of 4 bytes from 20.
+    const Bytes signedPic = Concat({B("PIC\xDC" "00"), Sized(4), Word(20), Word(2), Sized(2), Long(0),
+                                    B("\x01\0\x08\0\0\0\0\0")});
+    const Bytes packed = Concat({B("\x13PNT"), Sized(18), B("\x12\x02\xF0\x01")});
+    test::CheckCases({
+        {"PIC of 32000 bytes is a page even when it starts FORM", "PIC", Sized(32000, {{0, B("FORM\x80")}}), kReadOk, 640,
+         400, {{0, 0, kWhite}, {32, 0, kBlack}, {33, 0, kWhite}}},
+        {"PIC with the signature: rows of whole words", "PIC", signedPic, kReadOk, 20, 2,
+         {{0, 0, kBlack}, {1, 0, kWhite}, {19, 0, kBlack}, {0, 1, kWhite}}},
+        {"PIC of IFF", "PIC", Ilbm(B("\x80\x01")), kReadOk, 16, 1, {{0, 0, kWhite}, {1, 0, kBlack}, {15, 0, kWhite}}},
+        {"PIC of grey bytes", "PIC", Sized(76 + 2, {{0, Word(2)}, {2, Word(1)}, {54, Word(12345)}, {76, B("\x40\x80")}}),
+         kReadOk, 2, 1, {{0, 0, Grey(0x40)}, {1, 0, Grey(0x80)}}},
+        {"PIC of no kind", "PIC", Sized(100, {{0, Word(2)}, {2, Word(1)}}), kUnreadable},
+        {"PNT of w x h + 20 bytes even with the EGA signature", "PNT",
+         Sized(28, {{0, B("\x13PNT")}, {4, Long(2)}, {8, Long(4)}, {20, B("\x00\x05")}}), kReadOk, 2, 4,
+         {{0, 0, 0}, {1, 0, Grey(5)}}},
+        {"PNT of 27478 bytes unpacked", "PNT", Sized(27478, {{0, B("\x13PNT")}, {22, B("\x1F")}}), kReadOk, 312, 176,
+         {{0, 0, 0xFF0000AA}, {1, 0, kWhite}, {2, 0, kBlack}}},
+        {"PNT packed pairs", "PNT", packed, kReadOk, 312, 176,
+         {{0, 0, 0xFF0000AA}, {1, 0, 0xFF00AA00}, {3, 0, 0xFF00AA00}, {4, 0, kWhite}, {5, 0, kBlack}, {6, 0, kBlack},
+          {311, 175, kBlack}}},
+        {"PNT without the signature is MacPaint", "PNT", Concat({Sized(512), Repeat(0xB9, 1), B("\xFF")}), kUnreadable},
+    });
+}
+
 // A 2 x 1 Windows bitmap of 24 bits: red, then blue.
 Bytes Bmp()
 {
@@ -317,6 +352,12 @@ TEST(Further, RealFilesFromOtherPrograms)
         GTEST_SKIP() << "no sample folder";
     // ImageMagick widens five bits as v x 255 / 31, this reader as v x 8.
     test::ExpectSampleMatches("misc/input.tim", test::Match::Near);
+    test::ExpectSampleMatches("misc/poster.pic", test::Match::Exact);
+    test::ExpectSampleMatches("misc/shuttle.pic", test::Match::Exact);
+    for (const char* name : {"collisions/CSAM.PIC", "collisions/AHOUSE.PIC", "collisions/OPOODLE.PIC"}) {
+        TQBitmap image;
+        EXPECT_NE(ReadImageFile(test::SamplesDir() + "/" + name, image), kReadOk) << name;
+    }
 }
 
 // Files ImageMagick writes or reads, compared with its own decoding.
