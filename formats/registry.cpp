@@ -4,7 +4,9 @@
 #include <unordered_map>
 
 #include "formats/builtin.h"
+#include "formats/calc_phone.h"
 #include "formats/extension.h"
+#include "formats/further.h"
 #include "formats/netpbm.h"
 #include "formats/paint.h"
 #include "formats/pc.h"
@@ -12,6 +14,8 @@
 #include "formats/retro/atari8.h"
 #include "formats/retro/atari_st.h"
 #include "formats/retro/c64.h"
+#include "formats/retro/msx.h"
+#include "formats/retro/other8.h"
 #include "formats/scientific.h"
 #include "formats/simple_headed.h"
 #include "formats/text.h"
@@ -28,6 +32,7 @@ const TFamilyOf kFamilies[] = {
     PcFamily,
     WorkstationFamily,
     PaintFamily,
+    CalcPhoneFamily,
     TextFamily,
     ScientificFamily,
     SimpleHeadedFamily,
@@ -36,6 +41,9 @@ const TFamilyOf kFamilies[] = {
     Atari8Family,
     AtariStFamily,
     AmigaFamily,
+    MsxFamily,
+    Other8Family,
+    FurtherFamily,
 };
 
 } // namespace
