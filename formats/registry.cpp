@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "formats/ascii_art.h"
 #include "formats/builtin.h"
 #include "formats/extension.h"
 #include "formats/netpbm.h"
@@ -22,6 +23,7 @@ const TFamilyOf kFamilies[] = {
     NetpbmFamily,
     PcFamily,
     WorkstationFamily,
+    AsciiArtFamily,
     SimpleHeadedFamily,
     BuiltinFamily,
     C64Family,
