@@ -1,9 +1,13 @@
 #include "cli/tool_commands.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <unistd.h>
 
 #include "formats/extension.h"
+#include "tools/avi_video.h"
 #include "tools/retro_executables.h"
+#include "tools/video_conversions.h"
 
 namespace pelk::cli {
 
@@ -39,7 +43,79 @@ int BuildPrograms(int argc, char** argv, const char* extension)
 int Prg(int argc, char** argv) { return BuildPrograms(argc, argv, ".prg"); }
 int Xex(int argc, char** argv) { return BuildPrograms(argc, argv, ".xex"); }
 
+// Frames done, on a terminal only, so that a batch's log stays plain.
+TProgress ProgressOf(const std::string& output)
+{
+    if (!::isatty(STDERR_FILENO))
+        return {};
+    return [name = BaseName(output)](int done, int total) {
+        std::fprintf(stderr, "\r%s: %d/%d%s", name.c_str(), done, total, done == total ? "\n" : "");
+        return true;
+    };
+}
+
+int Finished(const std::string& output, const TToolResult& r)
+{
+    return r.Ok() ? 0 : Failed(output, r.Message);
+}
+
+int GifToAviCommand(int argc, char** argv)
+{
+    int codec = 0;
+    if (argc == 4 && std::string(argv[2]) == "--codec") {
+        const auto codecs = AviCodecs();
+        while (codec < int(codecs.size()) && LowerCase(argv[3]) != codecs[size_t(codec)].Name)
+            ++codec;
+        if (codec == int(codecs.size())) {
+            std::fprintf(stderr, "--codec takes none or mjpg\n");
+            return 2;
+        }
+    } else if (argc != 2) {
+        return 2;
+    }
+    const std::string output = AviName(argv[1]);
+    return Finished(output, GifToAvi(argv[0], output, codec, ProgressOf(output)));
+}
+
+int AviToGifCommand(int argc, char** argv)
+{
+    if (argc != 2)
+        return 2;
+    const std::string output = GifName(argv[1]);
+    return Finished(output, AviToGif(argv[0], output, ProgressOf(output)));
+}
+
+int GifToFramesCommand(int argc, char** argv)
+{
+    if (argc != 2)
+        return 2;
+    const std::string chosen = argv[1];
+    const std::string pattern = chosen.find("[NUM]") == std::string::npos ? FramesPattern(chosen) : chosen;
+    return Finished(pattern, GifToFrames(argv[0], pattern, ProgressOf(pattern)));
+}
+
+int FramesToGifCommand(int argc, char** argv)
+{
+    if (argc != 2)
+        return 2;
+    // A folder, or any file in it as the dialog takes it.
+    const std::string input = argv[0];
+    const std::string folder = std::filesystem::is_directory(input) ? input : FramesFolder(FramesFolderLine(input));
+    const std::string output = GifName(argv[1]);
+    return Finished(output, FramesToGif(folder, output, ProgressOf(output)));
+}
+
 constexpr TToolCommand kCommands[] = {
+    {"gif2avi", "INPUT.gif OUTPUT.avi [--codec none|mjpg]",
+     "an animated GIF as an AVI video, uncompressed or Motion JPEG, every frame for its delay", GifToAviCommand},
+    {"avi2gif", "INPUT.avi OUTPUT.gif", "every second frame of an AVI video (at most 1000) as an animated GIF",
+     AviToGifCommand},
+    {"gif2frames", "INPUT.gif OUTPUT.gif",
+     "each frame of an animated GIF as OUTPUT1.gif, OUTPUT2.gif, ... (or where OUTPUT has [NUM])",
+     GifToFramesCommand},
+    {"frames2gif", "FOLDER OUTPUT.gif",
+     "the GIF files of FOLDER in the order of their names as an animated GIF of 15 frames a second",
+     FramesToGifCommand},
     {"prg", "INPUT.koa|INPUT.art...", "C64 programs showing Koala or Art Studio pictures, written as INPUT.prg", Prg},
     {"xex", "INPUT.gr8...", "Atari executables showing graphics 8 pictures, written as INPUT.xex", Xex},
 };
