@@ -54,10 +54,8 @@ TProgress ProgressOf(const std::string& output)
     };
 }
 
-int Finished(const std::string& output, const TToolResult& r)
-{
-    return r.Ok() ? 0 : Failed(output, r.Message);
-}
+// A failure under the input's name; messages of the output name it.
+int Finished(const std::string& input, const TToolResult& r) { return r.Ok() ? 0 : Failed(input, r.Message); }
 
 int GifToAviCommand(int argc, char** argv)
 {
@@ -74,7 +72,7 @@ int GifToAviCommand(int argc, char** argv)
         return 2;
     }
     const std::string output = AviName(argv[1]);
-    return Finished(output, GifToAvi(argv[0], output, codec, ProgressOf(output)));
+    return Finished(argv[0], GifToAvi(argv[0], output, codec, ProgressOf(output)));
 }
 
 int AviToGifCommand(int argc, char** argv)
@@ -82,7 +80,7 @@ int AviToGifCommand(int argc, char** argv)
     if (argc != 2)
         return 2;
     const std::string output = GifName(argv[1]);
-    return Finished(output, AviToGif(argv[0], output, ProgressOf(output)));
+    return Finished(argv[0], AviToGif(argv[0], output, ProgressOf(output)));
 }
 
 int GifToFramesCommand(int argc, char** argv)
@@ -91,7 +89,7 @@ int GifToFramesCommand(int argc, char** argv)
         return 2;
     const std::string chosen = argv[1];
     const std::string pattern = chosen.find("[NUM]") == std::string::npos ? FramesPattern(chosen) : chosen;
-    return Finished(pattern, GifToFrames(argv[0], pattern, ProgressOf(pattern)));
+    return Finished(argv[0], GifToFrames(argv[0], pattern, ProgressOf(pattern)));
 }
 
 int FramesToGifCommand(int argc, char** argv)
@@ -102,7 +100,7 @@ int FramesToGifCommand(int argc, char** argv)
     const std::string input = argv[0];
     const std::string folder = std::filesystem::is_directory(input) ? input : FramesFolder(FramesFolderLine(input));
     const std::string output = GifName(argv[1]);
-    return Finished(output, FramesToGif(folder, output, ProgressOf(output)));
+    return Finished(input, FramesToGif(folder, output, ProgressOf(output)));
 }
 
 constexpr TToolCommand kCommands[] = {

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to every reader of the extension table, to the
 // built-in codecs of the opening chain, to the read dispatcher with its
-// fallbacks and to the palette file readers, under the program's own
-// limits: a header that claims more than its bytes can hold costs here what
-// it costs in use.
+// fallbacks, to the palette file readers and to the frame decoder of the GIF
+// conversions, under the program's own limits: a header that claims more
+// than its bytes can hold costs here what it costs in use.
 #include <cstdint>
 #include <set>
 #include <span>
@@ -18,6 +18,7 @@
 #include "formats/codec_tiff.h"
 #include "formats/read_dispatcher.h"
 #include "operations/palettes.h"
+#include "tools/gif_animation.h"
 
 namespace {
 
@@ -53,6 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pelk::DecodePNG(bytes, image);
     pelk::DecodeTIFF(bytes, image);
     pelk::PaletteFromText(bytes);
+    if (pelk::TGifFrames frames; frames.Open(bytes))
+        while (frames.Next()) {
+        }
     // The dispatcher with its fallbacks, under an extension chosen by the input.
     const auto& table = pelk::ReadTable();
     const std::string name = size ? "fuzz." + table[data[0] % table.size()].Extension : "fuzz";

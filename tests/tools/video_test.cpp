@@ -356,6 +356,39 @@ TEST(Video, FramesFolderRoundTrip)
     EXPECT_EQ(FramesOf(back).size(), 12u);
 }
 
+TEST(Video, GifFramesFollowTheirDisposal)
+{
+    if (!HaveTools())
+        GTEST_SKIP() << "needs ImageMagick's convert";
+    test::TempDir dir;
+    // A red screen; a blue square put back afterwards, a green one cleared
+    // to the background afterwards, a yellow pixel left in place.
+    const std::string gif = dir.File("d.gif");
+    ASSERT_TRUE(test::Run("convert -size 10x10 xc:red -dispose previous \\( -size 4x4 xc:blue -set page +1+1 \\) "
+                          "-dispose background \\( -size 2x2 xc:lime -set page +6+6 \\) -dispose none "
+                          "\\( -size 1x1 xc:yellow -set page +0+0 \\) '" +
+                          gif + "'"));
+    const Bytes bytes = test::ReadAll(gif);
+    // The background: the global colour table's entry the screen names.
+    ASSERT_TRUE(bytes[10] & 0x80);
+    const size_t at = 13 + 3 * size_t(bytes[11]);
+    const TColor background = RGBAToColor(bytes[at], bytes[at + 1], bytes[at + 2], 255);
+    const TColor red = 0xFFFF0000, blue = 0xFF0000FF, lime = 0xFF00FF00, yellow = 0xFFFFFF00;
+    const struct {
+        TColor At00, At22, At66;
+    } shown[] = {{red, red, red}, {red, blue, red}, {red, red, lime}, {yellow, red, background}};
+    const std::vector<TFrame> frames = FramesOf(gif);
+    ASSERT_EQ(frames.size(), std::size(shown));
+    for (size_t k = 0; k < frames.size(); ++k) {
+        SCOPED_TRACE(k);
+        const TQBitmap& p = frames[k].Picture;
+        ASSERT_EQ(p.Width, 10);
+        EXPECT_EQ(p.GetPixel(0, 0), shown[k].At00);
+        EXPECT_EQ(p.GetPixel(2, 2), shown[k].At22);
+        EXPECT_EQ(p.GetPixel(6, 6), shown[k].At66);
+    }
+}
+
 TEST(Video, FrameFilesOrder)
 {
     test::TempDir dir;
