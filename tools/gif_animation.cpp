@@ -100,8 +100,17 @@ TGifFrames::~TGifFrames() = default;
 
 bool TGifFrames::Open(std::span<const uint8_t> bytes)
 {
-    delays_.clear();
     decoder_.reset();
+    delays_.clear();
+    if (Scan(bytes))
+        return true;
+    decoder_.reset();
+    delays_.clear();
+    return false;
+}
+
+bool TGifFrames::Scan(std::span<const uint8_t> bytes)
+{
     if (bytes.size() < 13 || std::memcmp(bytes.data(), "GIF", 3) != 0)
         return false;
     TDecoder scan;

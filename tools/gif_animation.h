@@ -41,6 +41,8 @@ public:
     const TQBitmap& Canvas() const { return canvas_; }
 
 private:
+    bool Scan(std::span<const uint8_t> bytes);
+
     struct TDecoder;
     std::unique_ptr<TDecoder> decoder_;
     std::span<const uint8_t> bytes_;
