@@ -8,11 +8,14 @@
 
 #include "core/file.h"
 #include "core/picture_size.h"
+#include "formats/animation.h"
 #include "formats/codec_gif.h"
 #include "formats/extension.h"
+#include "formats/open_chain.h"
+#include "formats/result_codes.h"
 #include "operations/quantize.h"
 #include "tools/avi_video.h"
-#include "tools/gif_animation.h"
+#include "tools/gif_writer.h"
 #include "tools/pending_file.h"
 
 namespace pelk {
@@ -27,10 +30,6 @@ namespace {
 constexpr char kNumber[] = "[NUM]";
 constexpr char kAll[] = "[ALL].gif";
 
-// A GIF frame without a delay plays for a tenth of a second, as browsers
-// play it.
-constexpr int kDefaultDelay = 10;
-
 // 1000 / 15 / 10 hundredths, to the nearest: 15 frames a second.
 constexpr int kFramesDelay = 7;
 
@@ -39,13 +38,37 @@ constexpr int kMostAviFrames = 1000;
 // The colour reduction of every GIF written here.
 TIndexedPicture GifColours(const TQBitmap& picture) { return QuantizePicture(picture, 8, true); }
 
-TToolResult Unreadable(const std::string& name)
+TToolResult Unreadable(const std::string& name, int code = kUnreadable)
 {
-    // Built up in steps: GCC 12 warns falsely of the concatenation.
-    std::string message = "\"";
-    message += BaseName(name);
-    message += "\" is not a GIF or is damaged";
-    return TToolResult::Fail(message);
+    return TToolResult::Fail(MessageForCode(code, name));
+}
+
+// A picture as a video frame or a GIF of these conversions holds it:
+// opaque, over black where the animation shows nothing.
+void MakeOpaque(TQBitmap& picture)
+{
+    for (int64_t i = 0; i < picture.PixelCount(); ++i) {
+        const TColor c = picture.Data()[i];
+        const int a = AlphaOf(c);
+        if (a != 255)
+            picture.Data()[i] = RGBAToColor(RedOf(c) * a / 255, GreenOf(c) * a / 255, BlueOf(c) * a / 255, 255);
+    }
+}
+
+const TQBitmap& OpaqueCanvas(const TAnimation& animation, TQBitmap& picture)
+{
+    picture = animation.Canvas();
+    MakeOpaque(picture);
+    return picture;
+}
+
+// The input of a conversion from a GIF; false with the failure.
+bool OpenAnimation(const std::string& input, TAnimation& animation, TToolResult& failure)
+{
+    const int code = animation.Open(input);
+    if (code != kReadOk)
+        failure = Unreadable(input, code);
+    return code == kReadOk;
 }
 
 TToolResult CannotWrite(const std::string& name, const std::string& why)
@@ -133,33 +156,31 @@ std::string FrameName(const std::string& pattern, int k)
 
 TToolResult GifToAvi(const std::string& input, const std::string& output, int codec, const TProgress& progress)
 {
-    ByteArr bytes;
+    TAnimation animation;
     TToolResult failure;
-    if (!ReadInput(input, bytes, failure))
+    if (!OpenAnimation(input, animation, failure))
         return failure;
-    TGifFrames frames;
-    if (!frames.Open(bytes))
-        return Unreadable(input);
-    std::vector<int> delays = frames.Delays();
-    int tick = 0;
-    for (int& d : delays)
-        tick = std::gcd(tick, d = d > 0 ? d : kDefaultDelay);
+    const int count = animation.FrameCount();
+    int tick = 0; // milliseconds
+    for (int k = 0; k < count; ++k)
+        tick = std::gcd(tick, animation.Delay(k));
     TAviWriter avi;
     std::string error;
-    if (!avi.Open(output, frames.Width(), frames.Height(), tick, 100, codec, error))
+    if (!avi.Open(output, animation.Width(), animation.Height(), tick, 1000, codec, error))
         return CannotWrite(output, error);
+    TQBitmap picture;
     int64_t at = 0;
-    for (int k = 0; k < frames.Count(); ++k) {
-        if (!frames.Next())
+    for (int k = 0; k < count; ++k) {
+        if (k > 0 && animation.Next() != kReadOk)
             return Unreadable(input);
-        if (!avi.Add(frames.Canvas(), at, error))
+        if (!avi.Add(OpaqueCanvas(animation, picture), at, error))
             return CannotWrite(output, error);
-        at += delays[size_t(k)] / tick;
+        at += animation.Delay(k) / tick;
         // The file's length ends with the last picture: it is repeated at
         // the end of its time, so that it lasts as long as the others.
-        if (k + 1 == frames.Count() && delays[size_t(k)] > tick && !avi.Add(frames.Canvas(), at - 1, error))
+        if (k + 1 == count && animation.Delay(k) > tick && !avi.Add(picture, at - 1, error))
             return CannotWrite(output, error);
-        if (!Continue(progress, k + 1, frames.Count()))
+        if (!Continue(progress, k + 1, count))
             return Cancelled();
     }
     if (!avi.Finish(error))
@@ -201,27 +222,26 @@ TToolResult GifToFrames(const std::string& input, const std::string& pattern, co
 {
     if (pattern.find(kNumber) == std::string::npos)
         return TToolResult::Fail("The output name has no [NUM] for the frame number");
-    ByteArr bytes;
+    TAnimation animation;
     TToolResult failure;
-    if (!ReadInput(input, bytes, failure))
+    if (!OpenAnimation(input, animation, failure))
         return failure;
-    TGifFrames frames;
-    if (!frames.Open(bytes))
-        return Unreadable(input);
     // All frames under temporary names first, then all renamed.
     std::vector<TPendingFile> files;
     std::string error;
-    for (int k = 1; k <= frames.Count(); ++k) {
-        if (!frames.Next())
+    TQBitmap picture;
+    const int count = animation.FrameCount();
+    for (int k = 1; k <= count; ++k) {
+        if (k > 1 && animation.Next() != kReadOk)
             return Unreadable(input);
         std::vector<uint8_t> encoded;
         const std::string name = FrameName(pattern, k);
         TPendingFile& file = files.emplace_back();
-        if (!EncodeGIF(GifColours(frames.Canvas()), encoded))
+        if (!EncodeGIF(GifColours(OpaqueCanvas(animation, picture)), encoded))
             return CannotWrite(name, "the frame cannot be encoded");
         if (!file.Create(name, error) || !file.Write(encoded.data(), encoded.size()) || !file.Finish(error))
             return CannotWrite(name, error);
-        if (!Continue(progress, k, frames.Count()))
+        if (!Continue(progress, k, count))
             return Cancelled();
     }
     for (TPendingFile& file : files)
@@ -265,6 +285,7 @@ TToolResult FramesToGif(const std::string& folder, const std::string& output, co
         TQBitmap picture;
         if (!DecodeGIFFirstFrame(bytes, picture))
             return Unreadable(files[i]);
+        MakeOpaque(picture);
         if (i == 0 && !gif.Open(out, picture.Width, picture.Height))
             return CannotWrite(output, "the picture is larger than a GIF can be");
         if (!gif.Add(GifColours(picture), kFramesDelay))

@@ -37,9 +37,10 @@ std::string FramesFolder(const std::string& line);
 // The pattern's first "[NUM]" replaced by the frame number k.
 std::string FrameName(const std::string& pattern, int k);
 
-// Each frame as the GIF shows it, for as long as it shows it: the frame
-// time is the largest that divides every delay (a delay of 0 counts as 10
-// hundredths, as browsers play it), and a longer frame lasts several.
+// Each frame as the GIF shows it (formats/animation.h), opaque over black,
+// for as long as it shows it: the frame time is the largest that divides
+// every delay (a delay of 0 plays as 100 ms), and a longer frame lasts
+// several. A GIF cut short gives the frames it holds whole.
 // codec: an index of AviCodecs() (tools/avi_video.h).
 TToolResult GifToAvi(const std::string& input, const std::string& output, int codec, const TProgress& progress = {});
 
@@ -47,8 +48,8 @@ TToolResult GifToAvi(const std::string& input, const std::string& output, int co
 // video cannot be read fails with kUnsupportedAvi.
 TToolResult AviToGif(const std::string& input, const std::string& output, const TProgress& progress = {});
 
-// Frame k (from 1) composed as the GIF shows it, written under
-// FrameName(pattern, k).
+// Frame k (from 1) composed as the GIF shows it, opaque over black, written
+// under FrameName(pattern, k).
 TToolResult GifToFrames(const std::string& input, const std::string& pattern, const TProgress& progress = {});
 
 // The folder's GIF files (any case of ".gif"), ordered by name without

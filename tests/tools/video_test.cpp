@@ -5,10 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "formats/animation.h"
 #include "formats/codec_gif.h"
+#include "formats/result_codes.h"
 #include "tests/test_support.h"
 #include "tools/avi_video.h"
-#include "tools/gif_animation.h"
 #include "tools/video_conversions.h"
 
 namespace pelk {
@@ -50,18 +51,21 @@ std::string Probe(const std::string& avi)
 
 struct TFrame {
     TQBitmap Picture;
-    int Delay;
+    int Delay; // hundredths of a second
 };
 
+// The frames as the viewer plays them.
 std::vector<TFrame> FramesOf(const std::string& gif)
 {
-    const Bytes bytes = test::ReadAll(gif);
-    TGifFrames frames;
+    TAnimation animation;
     std::vector<TFrame> out;
-    if (!frames.Open(bytes))
+    if (animation.Open(gif) != kReadOk)
         return out;
-    for (int k = 0; k < frames.Count() && frames.Next(); ++k)
-        out.push_back({frames.Canvas(), frames.Delays()[size_t(k)]});
+    for (int k = 0; k < animation.FrameCount(); ++k) {
+        if (k > 0 && animation.Next() != kReadOk)
+            break;
+        out.push_back({animation.Canvas(), animation.Delay(k) / 10});
+    }
     return out;
 }
 
@@ -255,9 +259,9 @@ TEST(Video, DamagedInputsLeaveNothing)
          kUnsupportedAvi},
         {"a GIF named AVI", gifBytes, true, kUnsupportedAvi},
         {"an empty AVI", {}, true, kUnsupportedAvi},
-        {"GIF cut in half", Bytes(gifBytes.begin(), gifBytes.begin() + long(gifBytes.size() / 2)), false,
-         "\"in.gif\" is not a GIF or is damaged"},
-        {"an AVI named GIF", avi, false, "\"in.gif\" is not a GIF or is damaged"},
+        {"GIF cut inside its first frame", Bytes(gifBytes.begin(), gifBytes.begin() + 200), false,
+         "Image \"in.gif\" can't be opened"},
+        {"an AVI named GIF", avi, false, "Image \"in.gif\" can't be opened"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -278,6 +282,13 @@ TEST(Video, DamagedInputsLeaveNothing)
         EXPECT_EQ(FilesIn(dir), 1) << "only the input is there";
     }
     EXPECT_EQ(AviToGif(made.File("missing.avi"), made.File("out.gif")).Message, kUnsupportedAvi);
+    // A GIF cut in half still holds its first frames whole, as the viewer
+    // plays them.
+    const std::string half = made.Write("half.gif", Bytes(gifBytes.begin(), gifBytes.begin() + long(gifBytes.size() / 2)));
+    ASSERT_TRUE(GifToAvi(half, made.File("half.avi"), 0).Ok());
+    const std::string frames = Probe(made.File("half.avi"));
+    EXPECT_GE(std::stoi(frames), 3);
+    EXPECT_LT(std::stoi(frames), 10);
 }
 
 TEST(Video, CancelLeavesNothing)
@@ -356,36 +367,36 @@ TEST(Video, FramesFolderRoundTrip)
     EXPECT_EQ(FramesOf(back).size(), 12u);
 }
 
-TEST(Video, GifFramesFollowTheirDisposal)
+TEST(Video, FramesAreOpaque)
 {
     if (!HaveTools())
         GTEST_SKIP() << "needs ImageMagick's convert";
     test::TempDir dir;
     // A red screen; a blue square put back afterwards, a green one cleared
-    // to the background afterwards, a yellow pixel left in place.
+    // afterwards, which leaves nothing there, a yellow pixel.
     const std::string gif = dir.File("d.gif");
     ASSERT_TRUE(test::Run("convert -size 10x10 xc:red -dispose previous \\( -size 4x4 xc:blue -set page +1+1 \\) "
                           "-dispose background \\( -size 2x2 xc:lime -set page +6+6 \\) -dispose none "
                           "\\( -size 1x1 xc:yellow -set page +0+0 \\) '" +
                           gif + "'"));
-    const Bytes bytes = test::ReadAll(gif);
-    // The background: the global colour table's entry the screen names.
-    ASSERT_TRUE(bytes[10] & 0x80);
-    const size_t at = 13 + 3 * size_t(bytes[11]);
-    const TColor background = RGBAToColor(bytes[at], bytes[at + 1], bytes[at + 2], 255);
-    const TColor red = 0xFFFF0000, blue = 0xFF0000FF, lime = 0xFF00FF00, yellow = 0xFFFFFF00;
+    const TColor red = 0xFFFF0000, blue = 0xFF0000FF, lime = 0xFF00FF00, yellow = 0xFFFFFF00, black = 0xFF000000;
     const struct {
         TColor At00, At22, At66;
-    } shown[] = {{red, red, red}, {red, blue, red}, {red, red, lime}, {yellow, red, background}};
-    const std::vector<TFrame> frames = FramesOf(gif);
-    ASSERT_EQ(frames.size(), std::size(shown));
-    for (size_t k = 0; k < frames.size(); ++k) {
+    } shown[] = {{red, red, red}, {red, blue, red}, {red, red, lime}, {yellow, red, black}};
+    ASSERT_TRUE(GifToFrames(gif, dir.File("f[NUM].gif")).Ok());
+    ASSERT_TRUE(GifToAvi(gif, dir.File("d.avi"), 0).Ok());
+    TAviReader avi;
+    ASSERT_TRUE(avi.Open(dir.File("d.avi")));
+    for (size_t k = 0; k < std::size(shown); ++k) {
         SCOPED_TRACE(k);
-        const TQBitmap& p = frames[k].Picture;
-        ASSERT_EQ(p.Width, 10);
-        EXPECT_EQ(p.GetPixel(0, 0), shown[k].At00);
-        EXPECT_EQ(p.GetPixel(2, 2), shown[k].At22);
-        EXPECT_EQ(p.GetPixel(6, 6), shown[k].At66);
+        TQBitmap frame, video;
+        ASSERT_TRUE(DecodeGIFFirstFrame(test::ReadAll(dir.File("f" + std::to_string(k + 1) + ".gif")), frame));
+        ASSERT_TRUE(avi.Frame(int64_t(k), video));
+        for (const TQBitmap* p : {&frame, &video}) {
+            EXPECT_EQ(p->GetPixel(0, 0), shown[k].At00);
+            EXPECT_EQ(p->GetPixel(2, 2), shown[k].At22);
+            EXPECT_EQ(p->GetPixel(6, 6), shown[k].At66);
+        }
     }
 }
 
@@ -407,7 +418,7 @@ TEST(Video, FrameFilesOrder)
     EXPECT_EQ(r.Message, "No GIF images found");
     EXPECT_FALSE(fs::exists(empty.File("out.gif")));
     // A file that is not a GIF among the frames.
-    EXPECT_EQ(FramesToGif(dir.Path(), dir.File("out.gif")).Message, "\"A.gif\" is not a GIF or is damaged");
+    EXPECT_EQ(FramesToGif(dir.Path(), dir.File("out.gif")).Message, "Image \"A.gif\" can't be opened");
     EXPECT_FALSE(fs::exists(dir.File("out.gif")));
 }
 
