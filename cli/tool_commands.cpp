@@ -104,18 +104,13 @@ int FramesToGifCommand(int argc, char** argv)
 }
 
 constexpr TToolCommand kCommands[] = {
-    {"gif2avi", "INPUT.gif OUTPUT.avi [--codec none|mjpg]",
-     "an animated GIF as an AVI video, uncompressed or Motion JPEG, every frame for its delay", GifToAviCommand},
-    {"avi2gif", "INPUT.avi OUTPUT.gif", "every second frame of an AVI video (at most 1000) as an animated GIF",
-     AviToGifCommand},
-    {"gif2frames", "INPUT.gif OUTPUT.gif",
-     "each frame of an animated GIF as OUTPUT1.gif, OUTPUT2.gif, ... (or where OUTPUT has [NUM])",
-     GifToFramesCommand},
-    {"frames2gif", "FOLDER OUTPUT.gif",
-     "the GIF files of FOLDER in the order of their names as an animated GIF of 15 frames a second",
-     FramesToGifCommand},
-    {"prg", "INPUT.koa|INPUT.art...", "C64 programs showing Koala or Art Studio pictures, written as INPUT.prg", Prg},
-    {"xex", "INPUT.gr8...", "Atari executables showing graphics 8 pictures, written as INPUT.xex", Xex},
+    {"gif2avi", "INPUT.gif OUTPUT.avi [--codec none|mjpg]", "an animated GIF as an AVI, each frame for its delay",
+     GifToAviCommand},
+    {"avi2gif", "INPUT.avi OUTPUT.gif", "every second frame of an AVI (at most 1000) as a GIF", AviToGifCommand},
+    {"gif2frames", "INPUT.gif OUTPUT.gif", "each frame of a GIF as OUTPUT1.gif, OUTPUT2.gif, ...", GifToFramesCommand},
+    {"frames2gif", "FOLDER OUTPUT.gif", "the GIF files of FOLDER by name, 15 frames a second", FramesToGifCommand},
+    {"prg", "INPUT.koa|INPUT.art...", "C64 programs showing Koala or Art Studio pictures", Prg},
+    {"xex", "INPUT.gr8...", "Atari executables showing graphics 8 pictures", Xex},
 };
 
 } // namespace
