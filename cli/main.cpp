@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/thumbs.h"
 #include "formats/extension.h"
 #include "formats/external_tools.h"
 #include "formats/open_chain.h"
@@ -18,6 +19,7 @@ namespace {
 const char kUsage[] = "usage: pelk convert INPUT OUTPUT [--seed N]\n"
                       "       pelk info INPUT\n"
                       "       pelk formats\n"
+                      "       pelk thumbs FOLDER\n"
                       "       pelk --help | --version\n";
 
 const char kHelp[] = "Pelk Viewer's command-line tool.\n"
@@ -26,6 +28,7 @@ const char kHelp[] = "Pelk Viewer's command-line tool.\n"
                      "    --seed N            start random effects from N, so that a run can be repeated\n"
                      "  info INPUT            print the picture's size and format word, e.g. 640x480 PPM\n"
                      "  formats               list the extensions read and the keys written\n"
+                     "  thumbs FOLDER         make or update the folder's thumbnail cache Thumbs.tdb\n"
                      "\n"
                      "Exit status: 0 on success, 1 when a file cannot be read or written, 2 on usage errors.\n\n";
 
@@ -131,5 +134,7 @@ int main(int argc, char** argv)
         return Info(argv[2]);
     if (command == "formats" && argc == 2)
         return Formats();
+    if (command == "thumbs" && argc == 3)
+        return pelk::cli::Thumbs(argv[2]);
     return Usage();
 }

@@ -51,5 +51,14 @@ expect 2 'usage: pelk' convert "$dir/x.ppm" "$dir/s.png" --seed twelve
 "$pelk" --help | grep -q 'convert INPUT OUTPUT' || { echo "FAIL: --help"; failures=$((failures + 1)); }
 "$pelk" formats | grep -q 'PPM' || { echo "FAIL: formats"; failures=$((failures + 1)); }
 
+# A folder's thumbnail cache: made, then reused; its first thumbnail opens.
+mkdir "$dir/thumbs"
+cp "$dir/x.png" "$dir/thumbs/" && touch -d @1000 "$dir/thumbs/x.png"
+[ "$("$pelk" thumbs "$dir/thumbs")" = "1 made, 0 reused, 0 without a thumbnail" ] || { echo "FAIL: thumbs"; failures=$((failures + 1)); }
+[ "$("$pelk" thumbs "$dir/thumbs")" = "0 made, 1 reused, 0 without a thumbnail" ] || { echo "FAIL: thumbs again"; failures=$((failures + 1)); }
+"$pelk" convert "$dir/thumbs/Thumbs.tdb" "$dir/first.png" && [ "$("$pelk" info "$dir/first.png")" = "100x80 PNG" ] ||
+  { echo "FAIL: first thumbnail"; failures=$((failures + 1)); }
+expect 1 'Folder "'"$dir"'/nothing" does not exist' thumbs "$dir/nothing"
+
 [ "$failures" = 0 ] && echo "cli: all passed"
 exit "$failures"
