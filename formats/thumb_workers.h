@@ -3,9 +3,9 @@
 // (cells in view first), moves jobs to the front while they wait (when the
 // view scrolls), and cancels what is left when it leaves the folder.
 //
-// Every finished job is reported through the callback, on the worker thread
-// that made it, with the number of the batch it belongs to and the
-// thumbnail (empty when the file gives none). Callbacks never run two at a
+// Every job of a batch that is not cancelled is reported once through the
+// callback, on the worker thread that made it, with the batch's number and
+// the thumbnail (empty when the file gives none). Callbacks never run two at a
 // time, and none runs for a batch once Cancel, or the Start of the next
 // batch, has returned; a callback should be short (a window posts the
 // result to its own thread, where it checks the batch number against the
