@@ -76,6 +76,19 @@ bool DecodePNG(std::span<const uint8_t> bytes, TQBitmap& image)
     return true;
 }
 
+bool ReadPNGSize(std::span<const uint8_t> bytes, uint32_t& width, uint32_t& height)
+{
+    // The signature, then IHDR always first: length, type, width, height.
+    if (bytes.size() < 24 || png_sig_cmp(bytes.data(), 0, 8) != 0 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+        return false;
+    const auto be32 = [&](size_t at) {
+        return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+    };
+    width = be32(16);
+    height = be32(20);
+    return true;
+}
+
 bool EncodePNG(const TQBitmap& image, int compressionLevel, std::vector<uint8_t>& out)
 {
     if (image.Width < 1 || image.Height < 1)

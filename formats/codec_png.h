@@ -11,6 +11,9 @@
 namespace pelk {
 
 bool DecodePNG(std::span<const uint8_t> bytes, TQBitmap& image);
+// The size its header gives; false when the bytes do not begin as a PNG.
+// A picture of more pixels than the cap is not decoded.
+bool ReadPNGSize(std::span<const uint8_t> bytes, uint32_t& width, uint32_t& height);
 bool EncodePNG(const TQBitmap& image, int compressionLevel, std::vector<uint8_t>& out);
 
 } // namespace pelk

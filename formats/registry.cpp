@@ -7,7 +7,9 @@
 #include "formats/extension.h"
 #include "formats/netpbm.h"
 #include "formats/pc.h"
+#include "formats/retro/amiga.h"
 #include "formats/retro/atari8.h"
+#include "formats/retro/atari_st.h"
 #include "formats/retro/c64.h"
 #include "formats/simple_headed.h"
 #include "formats/workstation.h"
@@ -26,6 +28,8 @@ const TFamilyOf kFamilies[] = {
     BuiltinFamily,
     C64Family,
     Atari8Family,
+    AtariStFamily,
+    AmigaFamily,
 };
 
 } // namespace

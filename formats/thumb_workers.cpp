@@ -17,8 +17,6 @@ int TThumbWorkers::DefaultThreads()
 
 TThumbWorkers::TThumbWorkers(TDone done, TToolOptions tools, int threads) : done_(std::move(done)), tools_(std::move(tools))
 {
-    // The pump belongs to the window's thread.
-    tools_.Pump = nullptr;
     const int count = threads > 0 ? threads : DefaultThreads();
     for (int i = 0; i < count; ++i) {
         try {
@@ -38,6 +36,7 @@ TThumbWorkers::~TThumbWorkers()
         stopping_ = true;
         queue_.clear();
         ++batch_;
+        cancel_.Cancel();
     }
     wake_.notify_all();
     for (std::thread& t : threads_)
@@ -77,6 +76,8 @@ void TThumbWorkers::Cancel()
         const std::lock_guard lock(mutex_);
         queue_.clear();
         ++batch_;
+        cancel_.Cancel();
+        cancel_ = TCancel();
     }
     // A callback under way has seen the batch before; wait until it is done.
     const std::lock_guard reporting(reporting_);
@@ -105,10 +106,12 @@ void TThumbWorkers::Work()
         const TThumbJob job = std::move(queue_.front());
         queue_.pop_front();
         const uint64_t batch = batch_;
+        TToolOptions tools = tools_;
+        tools.Cancel = cancel_; // the batch's: cancelling it stops the tool
         ++busy_;
         lock.unlock();
         std::vector<uint8_t> picture;
-        MakeThumb(job.Path, picture, tools_);
+        MakeThumb(job.Path, picture, tools);
         {
             const std::lock_guard reporting(reporting_);
             lock.lock();

@@ -36,9 +36,11 @@ class TThumbWorkers {
 public:
     using TDone = std::function<void(uint64_t batch, int index, std::vector<uint8_t> picture)>;
 
-    // threads of 0 or less: DefaultThreads(). The tools run without a pump.
+    // threads of 0 or less: DefaultThreads(). Each batch's tools get a
+    // cancel flag of the batch's own in place of the one in tools.
     explicit TThumbWorkers(TDone done, TToolOptions tools = {}, int threads = 0);
-    // Cancels, then waits for the jobs being made (a tool at most its time limit).
+    // Cancels, then waits for the jobs being made: a tool is stopped at
+    // once, a decode of the library's own runs to its end.
     ~TThumbWorkers();
     TThumbWorkers(const TThumbWorkers&) = delete;
     TThumbWorkers& operator=(const TThumbWorkers&) = delete;
@@ -49,7 +51,8 @@ public:
     // Moves the queued jobs of these indices to the front, in this order;
     // the others keep theirs. Indices not queued are passed over.
     void Prefer(std::span<const int> indices);
-    // Drops the queued jobs; those being made finish unreported.
+    // Drops the queued jobs and stops the tools of those being made, which
+    // go unreported.
     void Cancel();
     // Blocks until nothing is queued or being made, callbacks included.
     void Wait();
@@ -68,6 +71,7 @@ private:
     uint64_t batch_ = 0;
     int busy_ = 0;
     bool stopping_ = false;
+    TCancel cancel_; // the batch's
     // Held while a callback runs, so that Cancel can wait for it; a callback
     // that cancels takes it again on its own thread.
     std::recursive_mutex reporting_;

@@ -45,8 +45,8 @@ std::vector<TThumb> ListThumbFolder(const std::string& folder);
 bool ThumbOfPicture(TQBitmap picture, std::vector<uint8_t>& jpeg);
 
 // The thumbnail of one file; false, with jpeg untouched, for a missing file
-// and one that neither the read dispatcher nor RECOIL reads. Tools run
-// without a pump: this is called on worker threads.
+// and one that neither the read dispatcher nor RECOIL reads (or whose RECOIL
+// run tools.Cancel stops).
 bool MakeThumb(const std::string& fileName, std::vector<uint8_t>& jpeg, const TToolOptions& tools);
 
 struct TThumbsOptions {

@@ -240,22 +240,21 @@ int ReadPIXT(const TByteView& bytes, TQBitmap& image)
     at += 3 * colours;
     if (!SetSizeForRaster(image, width, height, rowBytes, bytes.Size() - at, false))
         return kUnreadable;
+    std::vector<uint8_t> planeValues(depth == 2 || depth == 4 ? size_t(width) : 0);
     for (int y = 0; y < image.Height; ++y) {
         const int64_t row = at + y * rowBytes;
         TColor* out = image.Row(y);
+        if (!planeValues.empty())
+            InterleavedRow(bytes, row, depth, int(width), planeValues.data());
         for (int64_t x = 0; x < width; ++x) {
             switch (depth) {
             case 1:
                 out[x] = Pixel1(bytes[row + x / 8], int(x % 8)) ? kBlack : kWhite;
                 break;
             case 2:
-            case 4: {
-                uint8_t words[8];
-                for (int i = 0; i < 2 * depth; ++i)
-                    words[i] = bytes[row + x / 16 * 2 * depth + i];
-                out[x] = palette[size_t(PlanePixel(words, depth, int(x % 16)))];
+            case 4:
+                out[x] = palette[planeValues[size_t(x)]];
                 break;
-            }
             case 8:
                 out[x] = palette[bytes[row + x]];
                 break;

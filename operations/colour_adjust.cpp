@@ -14,7 +14,7 @@ namespace {
 template <class F>
 void EachPixel(TQBitmap& image, F f)
 {
-    ForRowBlocks(image.Height, double(image.PixelCount()), [&](int first, int last) {
+    ForRowBlocks(image.Height, image.PixelCount(), [&](int first, int last) {
         for (int y = first; y < last; ++y) {
             TColor* row = image.Row(y);
             for (int x = 0, w = image.Width; x < w; ++x)

@@ -139,7 +139,7 @@ void BoxRow(const TColor* src, TColor* dst, int n, int r, const std::vector<TDiv
 void RowPasses(TQBitmap& image, TBoxPlan plan, const std::vector<TDivide>& divide, const uint8_t (*load)[256])
 {
     const int w = image.Width;
-    ForRowBlocks(image.Height, double(image.PixelCount()) * plan.Passes * 4, [&](int first, int last) {
+    ForRowBlocks(image.Height, image.PixelCount() * plan.Passes * 4, [&](int first, int last) {
         std::vector<TColor> a(static_cast<size_t>(w)), b(static_cast<size_t>(w));
         for (int y = first; y < last; ++y) {
             TColor* row = image.Row(y);
@@ -163,7 +163,7 @@ void ColumnPasses(TQBitmap& image, TBoxPlan plan, const std::vector<TDivide>& di
 {
     constexpr int kStripe = 32;
     const int w = image.Width, h = image.Height, r = plan.Radius, depth = r + 1;
-    ForRowBlocks((w + kStripe - 1) / kStripe, double(image.PixelCount()) * plan.Passes * 4, [&](int first, int last) {
+    ForRowBlocks((w + kStripe - 1) / kStripe, image.PixelCount() * plan.Passes * 4, [&](int first, int last) {
         std::vector<TColor> ring(size_t(kStripe) * depth);
         const TColor zeros[kStripe] = {};
         I4 sums[kStripe];
@@ -251,7 +251,7 @@ void UnsharpMask(TQBitmap& image, int radius)
     int64_t scale[256];
     for (int a = 0; a < 256; ++a)
         scale[a] = a == 0 ? 0 : (int64_t(2 * 255) << 16) / a;
-    ForRowBlocks(image.Height, double(image.PixelCount()), [&](int first, int last) {
+    ForRowBlocks(image.Height, image.PixelCount(), [&](int first, int last) {
         for (int y = first; y < last; ++y) {
             TColor* row = image.Row(y);
             const TColor* b = blurred.Row(y);

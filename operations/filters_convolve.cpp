@@ -31,7 +31,7 @@ TQBitmap Neighbourhoods(const TQBitmap& image, F f)
     const int w = image.Width, h = image.Height;
     TQBitmap out;
     out.SetSizeUncleared(w, h);
-    ForRowBlocks(h, double(w) * h * 8, [&](int first, int last) {
+    ForRowBlocks(h, int64_t(w) * h * 8, [&](int first, int last) {
         for (int y = first; y < last; ++y) {
             const TColor* up = image.Row(std::max(y - 1, 0));
             const TColor* mid = image.Row(y);
@@ -51,7 +51,7 @@ TQBitmap Neighbourhoods(const TQBitmap& image, F f)
 template <class F>
 void Combine(TQBitmap& image, const TQBitmap& other, F f)
 {
-    ForRowBlocks(image.Height, double(image.PixelCount()), [&](int first, int last) {
+    ForRowBlocks(image.Height, image.PixelCount(), [&](int first, int last) {
         for (int y = first; y < last; ++y) {
             TColor* row = image.Row(y);
             const TColor* o = other.Row(y);
@@ -152,7 +152,7 @@ void Undither(TQBitmap& image)
     out.SetSizeUncleared(w, h);
     // A pixel takes the mean of the last matching 2 x 2 window over it in
     // reading order, so the windows are tried from the last one back.
-    ForRowBlocks(h, double(w) * h * 4, [&](int first, int last) {
+    ForRowBlocks(h, int64_t(w) * h * 4, [&](int first, int last) {
         for (int y = first; y < last; ++y)
             for (int x = 0; x < w; ++x) {
                 TColor c = image.Row(y)[x];
@@ -179,7 +179,7 @@ void EnhanceText(TQBitmap& image)
     constexpr int kBlock = 16;
     TQBitmap out;
     out.SetSizeUncleared(w, h);
-    ForRowBlocks((h + kBlock - 1) / kBlock, double(w) * h * 2, [&](int first, int last) {
+    ForRowBlocks((h + kBlock - 1) / kBlock, int64_t(w) * h * 2, [&](int first, int last) {
         for (int by = first * kBlock; by < last * kBlock; by += kBlock)
             for (int bx = 0; bx < w; bx += kBlock) {
                 // The block's mean grey, positions past the picture repeating

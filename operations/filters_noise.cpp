@@ -15,7 +15,7 @@ template <class F>
 void EachPixelRandom(TQBitmap& image, F f)
 {
     const uint64_t key = RandomKey();
-    ForRowBlocks(image.Height, double(image.PixelCount()) * 2, [&](int first, int last) {
+    ForRowBlocks(image.Height, image.PixelCount() * 2, [&](int first, int last) {
         for (int y = first; y < last; ++y) {
             TRandomRow random(key, y);
             TColor* row = image.Row(y);

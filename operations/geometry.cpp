@@ -22,7 +22,7 @@ void QuarterTurn(TQBitmap& image, bool left)
     out.SetSizeUncleared(h, w);
     constexpr int kTile = 64;
     const int tileRows = (w + kTile - 1) / kTile;
-    ForRowBlocks(tileRows, double(w) * h, [&](int first, int last) {
+    ForRowBlocks(tileRows, int64_t(w) * h, [&](int first, int last) {
         for (int ty0 = first * kTile; ty0 < std::min(w, last * kTile); ty0 += kTile)
             for (int tx0 = 0; tx0 < h; tx0 += kTile)
                 for (int ty = ty0; ty < std::min(w, ty0 + kTile); ++ty) {
@@ -95,7 +95,7 @@ void Rotate180(TQBitmap& image) { std::reverse(image.Data(), image.Data() + imag
 
 void FlipHorizontal(TQBitmap& image)
 {
-    ForRowBlocks(image.Height, double(image.PixelCount()), [&](int first, int last) {
+    ForRowBlocks(image.Height, image.PixelCount(), [&](int first, int last) {
         for (int y = first; y < last; ++y)
             std::reverse(image.Row(y), image.Row(y) + image.Width);
     });
@@ -140,7 +140,7 @@ void RotateAnyDegree(TQBitmap& image, double degrees, TRotateSampling sampling)
     const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0;
     TQBitmap out;
     out.SetSizeUncleared(w, h);
-    ForRowBlocks(h, double(w) * h * 8, [&](int first, int last) {
+    ForRowBlocks(h, int64_t(w) * h * 8, [&](int first, int last) {
         for (int y = first; y < last; ++y) {
             TColor* row = out.Row(y);
             for (int x = 0; x < w; ++x) {

@@ -16,7 +16,7 @@ enum class TResampleKernel { Box, Mitchell, Cubic, Hermite, Spline, Blackman, Ha
 // The kernel of a name of the resize dialog: "Nearest Neighbor" is the box
 // kernel, unknown names give Lanczos.
 TResampleKernel KernelByName(const std::string& name);
-// The names in the order of the resize dialog's list.
+// The kernels' names in the resize dialog's order.
 std::vector<std::string> KernelNames();
 
 // target := source stretched to width x height. Sizes of 0 give the empty

@@ -17,7 +17,7 @@ TOOLS_PACKAGES=(
   qt6-base-dev
 )
 VIEWER_PACKAGES=(
-  qt6-base-dev qt6-svg-dev fonts-dejavu-core
+  qt6-base-dev qt6-svg-dev fonts-dejavu-core libglib2.0-dev
   xvfb xauth
 )
 BENCH_PACKAGES=(

@@ -162,6 +162,11 @@ void ExpectSampleMatches(const std::string& sample, Match match, const std::stri
         ASSERT_TRUE(DecodePNG(ReadAll(ref), theirs));
     else
         ASSERT_EQ(ReadImageFile(ref, theirs), 0);
+    ExpectMatches(ours, theirs, match);
+}
+
+void ExpectMatches(const TQBitmap& ours, const TQBitmap& theirs, Match match)
+{
     ASSERT_EQ(ours.Width, theirs.Width);
     ASSERT_EQ(ours.Height, theirs.Height);
     std::map<TColor, TColor> forward, backward;

@@ -61,6 +61,9 @@ enum class Match {
 // compares them; the reference defaults to the sample's ".ref.png".
 void ExpectSampleMatches(const std::string& sample, Match match, const std::string& reference = "");
 
+// Our decoding against another decoder's, compared as match says.
+void ExpectMatches(const TQBitmap& ours, const TQBitmap& theirs, Match match);
+
 // Same size and every pixel equal; the first few differences are reported.
 void ExpectSamePixels(const TQBitmap& ours, const TQBitmap& theirs);
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <future>
+#include <memory>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -612,6 +613,39 @@ TEST(ThumbWorkers, NoCallbackRunsAfterCancelReturns)
     workers.Wait();
     EXPECT_FALSE(late);
     EXPECT_LT(reported, 20000);
+}
+
+TEST(ThumbWorkers, CancellingStopsARunningTool)
+{
+    const struct {
+        const char* name;
+        bool destroy; // the workers go instead of cancelling
+    } cases[] = {{"Cancel", false}, {"the workers destroyed", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir, tools;
+        // A RECOIL that takes half a minute, unless it is stopped.
+        const std::string script = "#!/bin/sh\necho $$ > '" + dir.File("pid") + "'\nsleep 30\ntouch '" +
+                                   dir.File("finished") + "'\n";
+        test::WriteAll(tools.File("recoil2png"), Bytes(script.begin(), script.end()));
+        ::chmod(tools.File("recoil2png").c_str(), 0755);
+        TToolOptions options = NoTools();
+        options.ToolsFolder = tools.Path();
+        std::atomic<int> reported{0};
+        auto workers = std::make_unique<TThumbWorkers>([&](uint64_t, int, std::vector<uint8_t>) { ++reported; },
+                                                       options, 1);
+        workers->Start({{0, dir.Write("slow.spu", B("not ours"))}});
+        ASSERT_TRUE(test::WaitFor([&] { return fs::exists(dir.File("pid")) && fs::file_size(dir.File("pid")) > 0; }));
+        if (c.destroy) {
+            workers.reset();
+        } else {
+            workers->Cancel();
+            workers->Wait();
+        }
+        EXPECT_TRUE(test::WaitFor([&] { return test::ProcessGone(dir.File("pid")); }));
+        EXPECT_FALSE(fs::exists(dir.File("finished")));
+        EXPECT_EQ(reported, 0);
+    }
 }
 
 } // namespace
