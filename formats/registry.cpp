@@ -6,12 +6,15 @@
 #include "formats/builtin.h"
 #include "formats/extension.h"
 #include "formats/netpbm.h"
+#include "formats/paint.h"
 #include "formats/pc.h"
 #include "formats/retro/amiga.h"
 #include "formats/retro/atari8.h"
 #include "formats/retro/atari_st.h"
 #include "formats/retro/c64.h"
+#include "formats/scientific.h"
 #include "formats/simple_headed.h"
+#include "formats/text.h"
 #include "formats/workstation.h"
 
 namespace pelk {
@@ -24,6 +27,9 @@ const TFamilyOf kFamilies[] = {
     NetpbmFamily,
     PcFamily,
     WorkstationFamily,
+    PaintFamily,
+    TextFamily,
+    ScientificFamily,
     SimpleHeadedFamily,
     BuiltinFamily,
     C64Family,

@@ -131,8 +131,9 @@ TEST(AssociationList, NamesWhatTheProgramReads)
     // Read but not offered: the thumbnail cache is the program's own file,
     // BIN names every kind of binary file, and the dialog has always left
     // out the rarely seen RPNM, AGP, the Portfolio's PGX2, ICN, TN3, DGI
-    // and ACBM.
-    const std::set<std::string> notOffered = {"TDB", "BIN", "RPNM", "AGP", "PGX2", "ICN", "TN3", "DGI", "ACBM"};
+    // and ACBM, and PDD, RGBE and J6I, which few programs ever wrote.
+    const std::set<std::string> notOffered = {"TDB", "BIN", "RPNM", "AGP", "PGX2", "ICN",
+                                              "TN3", "DGI", "ACBM", "PDD", "RGBE", "J6I"};
     for (const TReadEntry& e : ReadTable()) {
         if (!notOffered.count(e.Extension)) {
             EXPECT_TRUE(offered.count(e.Extension)) << e.Extension << " is read but not offered";
