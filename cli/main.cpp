@@ -8,6 +8,7 @@
 #include "cli/convert_options.h"
 #include "cli/frames.h"
 #include "cli/tool_commands.h"
+#include "cli/thumbs.h"
 #include "formats/extension.h"
 #include "formats/external_tools.h"
 #include "formats/open_chain.h"
@@ -21,7 +22,8 @@ const char kUsage[] = "usage: pelk convert INPUT OUTPUT [OPTION ARGUMENT]...\n"
                       "       pelk info INPUT\n"
                       "       pelk frames INPUT\n"
                       "       pelk formats\n"
-                      "       pelk effects\n";
+                      "       pelk effects\n"
+                      "       pelk thumbs FOLDER\n";
 const char kUsageEnd[] = "       pelk --help | --version\n";
 
 const char kHelp[] = "Pelk Viewer's command-line tool.\n"
@@ -30,7 +32,8 @@ const char kHelp[] = "Pelk Viewer's command-line tool.\n"
                      "  info INPUT            print the picture's size and format word, e.g. 640x480 PPM\n"
                      "  frames INPUT          decode every frame of an animation and print its delays\n"
                      "  formats               list the extensions read and the keys written\n"
-                     "  effects               list the effects with their codes, menu entries and values\n";
+                     "  effects               list the effects with their codes, menu entries and values\n"
+                     "  thumbs FOLDER         make or update the folder's thumbnail cache Thumbs.tdb\n";
 
 const char kHelpEnd[] = "\n"
                         "Options of convert run on the picture in the order given, before it is written.\n"
@@ -180,6 +183,8 @@ int main(int argc, char** argv)
         return Formats();
     if (command == "effects" && argc == 2)
         return Effects();
+    if (command == "thumbs" && argc == 3)
+        return pelk::cli::Thumbs(argv[2]);
     if (const pelk::cli::TToolCommand* tool = pelk::cli::FindToolCommand(command)) {
         const int status = tool->Run(argc - 2, argv + 2);
         return status == 2 ? Usage() : status;
