@@ -4,14 +4,21 @@
 #include <unordered_map>
 
 #include "formats/builtin.h"
+#include "formats/calc_phone.h"
 #include "formats/extension.h"
+#include "formats/further.h"
 #include "formats/netpbm.h"
+#include "formats/paint.h"
 #include "formats/pc.h"
 #include "formats/retro/amiga.h"
 #include "formats/retro/atari8.h"
 #include "formats/retro/atari_st.h"
 #include "formats/retro/c64.h"
+#include "formats/retro/msx.h"
+#include "formats/retro/other8.h"
+#include "formats/scientific.h"
 #include "formats/simple_headed.h"
+#include "formats/text.h"
 #include "formats/workstation.h"
 
 namespace pelk {
@@ -24,12 +31,19 @@ const TFamilyOf kFamilies[] = {
     NetpbmFamily,
     PcFamily,
     WorkstationFamily,
+    PaintFamily,
+    CalcPhoneFamily,
+    TextFamily,
+    ScientificFamily,
     SimpleHeadedFamily,
     BuiltinFamily,
     C64Family,
     Atari8Family,
     AtariStFamily,
     AmigaFamily,
+    MsxFamily,
+    Other8Family,
+    FurtherFamily,
 };
 
 } // namespace
