@@ -127,17 +127,7 @@ private slots:
             }
             QVERIFY(EffectDone(*form));
             SeedRandom(12);
-            const QImage expected = RunRow(original, row.Run, {value, "", 0});
-            if (std::string_view(row.Name) == "BinaryRandom") {
-                // Its thresholds do not come from the program's seeded
-                // generator: only its two levels can be checked.
-                QCOMPARE(Shown(*form).size(), expected.size());
-                for (int y = 0; y < expected.height(); ++y)
-                    for (int x = 0; x < expected.width(); ++x)
-                        QVERIFY(qGray(Shown(*form).pixel(x, y)) % 255 == 0);
-            } else {
-                QVERIFY2(Shown(*form) == expected, qPrintable(what));
-            }
+            QVERIFY2(Shown(*form) == RunRow(original, row.Run, {value, "", 0}), qPrintable(what));
             QVERIFY(form->Session().ImageModified());
             QVERIFY(form->Session().UndoEnabled());
             QCOMPARE(form->ResolutionText()->text(),
