@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "formats/ascii_art.h"
 #include "formats/builtin.h"
 #include "formats/calc_phone.h"
 #include "formats/extension.h"
@@ -34,6 +35,7 @@ const TFamilyOf kFamilies[] = {
     PaintFamily,
     CalcPhoneFamily,
     TextFamily,
+    AsciiArtFamily,
     ScientificFamily,
     SimpleHeadedFamily,
     BuiltinFamily,
