@@ -130,7 +130,10 @@ void TForm1::BuildStatusLine()
     formatText_ = new QLabel(statusLine_);
     formatText_->setToolTip(QStringLiteral("Image Format"));
     formatText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    for (QLabel* l : {statusText_, resolutionText_, formatText_})
+    positionText_ = new QLabel(statusLine_);
+    positionText_->setToolTip(QStringLiteral("Position in Folder"));
+    positionText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLabel* l : {statusText_, resolutionText_, formatText_, positionText_})
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
     statusGrip_ = new TGrip(statusLine_);
 }

@@ -41,6 +41,7 @@ class TImageView;
 class TOpenWith;
 class TPanel;
 class TPicture;
+class TShortcutsPop;
 class TThemePop;
 class TViewModes;
 
@@ -88,12 +89,17 @@ public:
     QLabel* StatusText() const { return statusText_; }
     QLabel* ResolutionText() const { return resolutionText_; }
     QLabel* FormatText() const { return formatText_; }
+    // The shown file's place in its folder: "3 / 12".
+    QLabel* PositionText() const { return positionText_; }
     // Made when first asked for, as the icons below are.
     TColourPanel* ColourPanel();
     // Made on first use.
     TThemePop* ThemePop();
     QMenu* MainMenu();
     QMenu* ViewMenu();
+    // The thumbnail grid's context menu.
+    QMenu* GridMenu();
+    TShortcutsPop* ShortcutsPop();
     // The thumbnail grid's icons in the theme's colours.
     const QImage& FileIcon() const;
     const QImage& FolderIcon() const;
@@ -123,12 +129,14 @@ private:
     void BuildTitleBar();
     void BuildToolbar();
     void BuildStatusLine();
+    // 0 the main menu, 1 the view's context menu, 2 the grid's.
     QMenu* BuildMenu(int which);
     TPicture* AddPicture(QWidget* parent, const char* hint, const char* name);
     // Pictures take the enabled state of their commands.
     void RefreshPictures();
     void SetStatusColour(QColor colour);
     void FitStatusText();
+    void ShowPosition();
     // The open command, the command line and a dropped file: opened, and
     // its folder listed.
     void OpenAndList(const QString& fileName);
@@ -156,6 +164,7 @@ private:
     QLabel* statusText_ = nullptr;
     QLabel* resolutionText_ = nullptr;
     QLabel* formatText_ = nullptr;
+    QLabel* positionText_ = nullptr;
     TGrip* viewGrip_ = nullptr;
     TGrip* statusGrip_ = nullptr;
     TColourPanel* colourPanel_ = nullptr;
@@ -167,6 +176,8 @@ private:
     std::vector<TPictureEntry> pictures_;
     QMenu* mainMenu_ = nullptr;
     QMenu* viewMenu_ = nullptr;
+    QMenu* gridMenu_ = nullptr;
+    TShortcutsPop* shortcutsPop_ = nullptr;
     TThemePop* themePop_ = nullptr;
     mutable QImage fileIcon_, folderIcon_;
     QColor textColour_;

@@ -20,6 +20,7 @@ namespace pelk::app {
 namespace {
 
 const QColor kFailureRed(255, 0, 0);
+const QString kProgramName = QStringLiteral("Pelk Viewer");
 
 } // namespace
 
@@ -108,6 +109,16 @@ void TForm1::ShowDetails(const QString& fileName, const QString& formatWord)
     UpdateResolutionText();
     formatText_->setText(formatWord +
                          (player_.AnimationKind() != 0 ? QStringLiteral(" Animation") : QStringLiteral(" Image")));
+    ShowPosition();
+    // The desktop's task bar names the file.
+    const QString name = QFileInfo(fileName).fileName();
+    setWindowTitle(name.isEmpty() ? kProgramName : name + " - " + kProgramName);
+}
+
+void TForm1::ShowPosition()
+{
+    const auto [index, count] = stepping_->Position(session_->CurrentFile());
+    positionText_->setText(index > 0 ? QStringLiteral("%1 / %2").arg(index).arg(count) : QString());
 }
 
 void TForm1::ClearImage(const QString& message)
@@ -119,7 +130,9 @@ void TForm1::ClearImage(const QString& message)
     statusText_->setText(message);
     resolutionText_->clear();
     formatText_->clear();
+    positionText_->clear();
     session_->SetCurrentFile({});
+    setWindowTitle(kProgramName);
 }
 
 void TForm1::UpdateResolutionText()
@@ -150,6 +163,7 @@ void TForm1::OpenAndList(const QString& fileName)
     // it is still being decoded.
     const QFileInfo info(fileName);
     stepping_->ListFiles(info.absolutePath(), info.fileName());
+    ShowPosition();
 }
 
 void TForm1::OpenCommand()

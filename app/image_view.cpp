@@ -109,6 +109,16 @@ void TImageView::SetScale(double scale, bool smooth)
 
 void TImageView::ScrollVertically(int pixels) { verticalScrollBar()->setValue(verticalScrollBar()->value() + pixels); }
 
+bool TImageView::Fits() const { return horizontalScrollBar()->maximum() == 0 && verticalScrollBar()->maximum() == 0; }
+
+void TImageView::ScrollByPart(double dx, double dy)
+{
+    QScrollBar* h = horizontalScrollBar();
+    QScrollBar* v = verticalScrollBar();
+    h->setValue(h->value() + int(std::lround(dx * h->pageStep())));
+    v->setValue(v->value() + int(std::lround(dy * v->pageStep())));
+}
+
 void TImageView::SetBackground(QColor colour)
 {
     background_ = colour;
@@ -291,6 +301,14 @@ void TImageView::mousePressEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
     const TGrab grab = selectorShown_ ? GrabAt(SelectorOnScreen(), at) : TGrab::None;
+    if (event->button() == Qt::LeftButton && grab == TGrab::None && !Fits()) {
+        event->accept();
+        panning_ = true;
+        panFrom_ = at.toPoint();
+        panStart_ = {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+        viewport()->setCursor(Qt::ClosedHandCursor);
+        return;
+    }
     if (event->button() != Qt::LeftButton || grab == TGrab::None) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
@@ -308,6 +326,13 @@ void TImageView::mousePressEvent(QMouseEvent* event)
 void TImageView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
+    if (panning_) {
+        const QPoint moved = at.toPoint() - panFrom_;
+        horizontalScrollBar()->setValue(panStart_.x() - moved.x());
+        verticalScrollBar()->setValue(panStart_.y() - moved.y());
+        emit MouseMoved(at.toPoint());
+        return;
+    }
     if (grab_ != TGrab::None) {
         const QRectF moved = Dragged(grabFrame_, grab_, grabFrom_, ToPicture(at), image_.size());
         if (moved != selector_) {
@@ -321,6 +346,12 @@ void TImageView::mouseMoveEvent(QMouseEvent* event)
 
 void TImageView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton && panning_) {
+        panning_ = false;
+        UpdateCursor(event->position());
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton && grab_ != TGrab::None) {
         grab_ = TGrab::None;
         UpdateCursor(event->position());

@@ -1,7 +1,8 @@
 // The zoomable, scrollable view of the current picture. Only the visible
 // part is drawn; a reduced picture is scaled once per zoom and kept, an
 // enlarged one is drawn straight from the visible source pixels. The crop
-// selection frame lies over the picture and is moved and resized here.
+// selection frame lies over the picture and is moved and resized here; a
+// picture larger than the view is panned by dragging it.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -32,6 +33,10 @@ public:
     // Keeps the point at the view's centre in place.
     void SetScale(double scale, bool smooth);
     void ScrollVertically(int pixels);
+    // The whole picture shows: there is nothing to scroll.
+    bool Fits() const;
+    // Scrolls by these parts of the visible width and height.
+    void ScrollByPart(double dx, double dy);
 
     void SetBackground(QColor colour);
     void SetScrollBarColours(QColor handle, QColor groove);
@@ -100,6 +105,10 @@ private:
     TGrab grab_ = TGrab::None; // what a drag holds
     QRectF grabFrame_;         // the frame when the drag began
     QPointF grabFrom_;         // where it began, in picture coordinates
+    // Dragging a picture larger than the view pans it.
+    bool panning_ = false;
+    QPoint panFrom_;   // where the drag began, in view pixels
+    QPoint panStart_;  // the scroll position then
 };
 
 } // namespace pelk::app

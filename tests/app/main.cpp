@@ -127,7 +127,7 @@ int main(int argc, char** argv)
         {"zoom_layout", MakeZoomLayoutTest}, {"window", MakeWindowTest},
         {"opening", MakeOpeningTest},
         {"single_instance", MakeSingleInstanceTest}, {"edit", MakeEditTest},
-        {"folder", MakeFolderTest},
+        {"folder", MakeFolderTest},          {"commands", MakeCommandsTest},
     };
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s SUITE [options]\n", argv[0]);
