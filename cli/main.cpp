@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/convert_options.h"
+#include "cli/frames.h"
 #include "formats/extension.h"
 #include "formats/external_tools.h"
 #include "formats/open_chain.h"
@@ -17,6 +18,7 @@ namespace {
 
 const char kUsage[] = "usage: pelk convert INPUT OUTPUT [OPTION ARGUMENT]...\n"
                       "       pelk info INPUT\n"
+                      "       pelk frames INPUT\n"
                       "       pelk formats\n"
                       "       pelk effects\n"
                       "       pelk --help | --version\n";
@@ -25,6 +27,7 @@ const char kHelp[] = "Pelk Viewer's command-line tool.\n"
                      "\n"
                      "  convert INPUT OUTPUT  read INPUT and write OUTPUT in the format of its extension\n"
                      "  info INPUT            print the picture's size and format word, e.g. 640x480 PPM\n"
+                     "  frames INPUT          decode every frame of an animation and print its delays\n"
                      "  formats               list the extensions read and the keys written\n"
                      "  effects               list the effects with their codes, menu entries and values\n";
 
@@ -160,6 +163,8 @@ int main(int argc, char** argv)
         return Convert(argc - 2, argv + 2);
     if (command == "info" && argc == 3)
         return Info(argv[2]);
+    if (command == "frames" && argc == 3)
+        return Frames(argv[2]);
     if (command == "formats" && argc == 2)
         return Formats();
     if (command == "effects" && argc == 2)

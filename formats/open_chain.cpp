@@ -63,6 +63,20 @@ bool PNGOverPixelCap(const std::string& fileName)
     }
 }
 
+// GIF and animated PNG files of two frames or more play. An animated PNG
+// of one frame shows that frame, not a default image before it; a GIF of
+// one frame and a PNG without animation take the still path.
+bool OpenAnimation(const std::string& fileName, TOpenResult& r)
+{
+    auto animation = std::make_shared<TAnimation>();
+    if (animation->Open(fileName) != kReadOk || (animation->FrameCount() < 2 && animation->Kind() == TAnimation::GIF))
+        return false;
+    r.Image = animation->Canvas();
+    if (animation->FrameCount() >= 2)
+        r.Animation = std::move(animation);
+    return true;
+}
+
 } // namespace
 
 std::vector<std::string> BuiltinFormatWords()
@@ -146,6 +160,8 @@ TOpenResult OpenImageFile(const std::string& fileName, const TToolStep& tools)
     // By extension first; a decoder that fails hands on to the dispatcher,
     // which also knows misnamed files.
     bool done = GetJPG(fileName, word, r.Image) == kReadOk || GetTIFF(fileName, word, r.Image) == kReadOk;
+    if (!done && (word == "GIF" || word == "APNG"))
+        done = OpenAnimation(fileName, r);
     if (!done && (word == "PNG" || word == "APNG")) {
         done = DecodeFile(fileName, DecodePNG, r.Image);
         // A valid picture of more pixels than the cap: nothing further down

@@ -50,6 +50,9 @@ expect 2 '--seed takes a whole number' convert "$dir/x.ppm" "$dir/s.png" --seed 
 "$pelk" --version | grep -q '^pelk [0-9]' || { echo "FAIL: --version"; failures=$((failures + 1)); }
 "$pelk" --help | grep -q 'convert INPUT OUTPUT' || { echo "FAIL: --help"; failures=$((failures + 1)); }
 "$pelk" formats | grep -q 'PPM' || { echo "FAIL: formats"; failures=$((failures + 1)); }
+anim=$(dirname "$0")/../../fuzz/corpus/animation/disposals.gif
+"$pelk" frames "$anim" >"$dir/frames" && [ "$(head -n 1 "$dir/frames")" = "12x9 GIF, 4 frames" ] &&
+  grep -qx 'frame 2: 100 ms' "$dir/frames" || { echo "FAIL: frames"; failures=$((failures + 1)); }
 
 # Effects: listed from the operation table, applied in the order given.
 "$pelk" effects >"$dir/effects" || { echo "FAIL: effects"; failures=$((failures + 1)); }
