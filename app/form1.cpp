@@ -22,6 +22,8 @@
 #include "app/theme_pop.h"
 #include "app/theme_table.h"
 #include "app/view_modes.h"
+#include "formats/open_chain.h"
+#include "formats/result_codes.h"
 
 namespace pelk::app {
 
@@ -44,7 +46,9 @@ void TForm1::FormCreate()
     setGeometry(settings_.Left, settings_.Top, settings_.Width, settings_.Height);
     setMinimumSize(kMinimumWindow);
 
+    player_.setParent(this);
     view_ = new TImageView(this);
+    player_.SetView(view_);
     session_ = new TEditSession(view_, dialogs_, this);
     modes_ = std::make_unique<TViewModes>(
         this, view_, *session_, browser_, settings_.AntialisingOnZoom, [this] { Resizer(); },
@@ -58,6 +62,11 @@ void TForm1::FormCreate()
     openWith_ = new TOpenWith(*session_, view_, dialogs_, settings_.CustomEditors, this);
     connect(session_, &TEditSession::StateChanged, this, &TForm1::RefreshPictures);
     connect(session_, &TEditSession::PictureChanged, this, &TForm1::UpdateResolutionText);
+    // A frame shown next would undo a paste, a crop or an undo.
+    connect(session_, &TEditSession::PictureChanged, &player_, &TAnimationPlayer::Stop);
+    connect(&player_, &TAnimationPlayer::Failed, this, [this] {
+        ClearImage(QString::fromStdString(MessageForCode(kUnreadable, session_->CurrentFile().toStdString())));
+    });
     // A pasted picture has no file: the program's folder stands for its name.
     connect(session_, &TEditSession::PastedIntoEmptyWindow, this,
             [this] { ShowDetails(QCoreApplication::applicationDirPath() + "/", QStringLiteral("BMP")); });
@@ -211,6 +220,7 @@ void TForm1::closeEvent(QCloseEvent* event)
         session_->Image4Click();
         return;
     }
+    player_.Release();
     event->accept();
 }
 

@@ -77,7 +77,7 @@ public:
     TEditSession& Session() const { return *session_; }
     TViewModes& Modes() const { return *modes_; }
     TFolderStepping& Stepping() const { return *stepping_; }
-    const TAnimationPlayer& Player() const { return player_; }
+    TAnimationPlayer& Player() { return player_; }
     const TCommands& Commands() const { return commands_; }
     TDialogs& Dialogs() { return dialogs_; }
     // The outside converters tried after the read dispatcher.

@@ -239,6 +239,18 @@ void TForm1::BindCommands()
     bind(C::OpenBmpWithEditor, [w] { w->OpenBmpWithEditor(); });
     bind(C::AddProgram, [w] { w->AddProgram(); });
 
+    // The frame pictures stop the animation, and step only once the
+    // changes are saved or given up.
+    const auto step = [this](void (TAnimationPlayer::*move)()) {
+        if (player_.AnimationKind() == 0)
+            return;
+        player_.Stop();
+        if (session_->AskSaveChanges())
+            (player_.*move)();
+    };
+    bind(C::NextFrame, [step] { step(&TAnimationPlayer::NextFrame); });
+    bind(C::PrevFrame, [step] { step(&TAnimationPlayer::PreviousFrame); });
+
     bind(C::KeyboardShortcuts, [this] { ShortcutsPop()->exec(); });
     bind(C::ScrollLeft, [this] { view_->ScrollByPart(-kScrollPart, 0); });
     bind(C::ScrollRight, [this] { view_->ScrollByPart(kScrollPart, 0); });

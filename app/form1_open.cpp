@@ -38,7 +38,7 @@ void TForm1::OpenImage(const QString& fileName, bool showErrors, std::function<v
         finish(false);
         return;
     }
-    player_.Stop();
+    player_.Release();
     session_->ClearUndo();
     session_->SetImageModified(false);
 
@@ -92,6 +92,8 @@ void TForm1::Opened(const QString& fileName, bool showErrors, const TDecoded& d)
     }
     if (d.Ok) {
         view_->SetImage(d.Picture);
+        if (d.Animation)
+            player_.Play(d.Animation);
         ShowDetails(fileName, d.FormatWord);
         return;
     }

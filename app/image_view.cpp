@@ -21,18 +21,46 @@ TImageView::TImageView(QWidget* parent) : QAbstractScrollArea(parent)
     SetBackground(background_);
 }
 
-void TImageView::SetImage(QImage image)
+void TImageView::SetImage(QImage image) { SetPicture(Prepare(std::move(image))); }
+
+TViewPicture TImageView::Prepare(QImage image, QSize reducedSize)
+{
+    TViewPicture p;
+    p.Image = image.format() == QImage::Format_ARGB32 ? std::move(image) : image.convertToFormat(QImage::Format_ARGB32);
+    p.Opaque = IsOpaque(p.Image);
+    // An opaque picture is drawn from its own pixels; drawing ignores the
+    // alpha byte of RGB32, which is 255 here anyway.
+    p.Display = p.Opaque ? QImage(p.Image.constBits(), p.Image.width(), p.Image.height(), p.Image.bytesPerLine(),
+                                  QImage::Format_RGB32)
+                         : p.Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!reducedSize.isEmpty())
+        p.Reduced = p.Display.scaled(reducedSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return p;
+}
+
+void TImageView::SetPicture(TViewPicture picture)
 {
     preview_ = {};
-    image_ = image.format() == QImage::Format_ARGB32 ? std::move(image) : image.convertToFormat(QImage::Format_ARGB32);
-    ImageChanged();
+    image_ = std::move(picture.Image);
+    opaque_ = picture.Opaque;
+    display_ = std::move(picture.Display);
+    reduced_ = std::move(picture.Reduced);
+    reducedScale_ = 0;
+    UpdateScrollBars();
+    // A copy made for another zoom is made again when needed.
+    if (!reduced_.isNull() && reduced_.size() == ReducedSize())
+        reducedScale_ = scale_;
+    viewport()->update();
 }
+
+QSize TImageView::ReducedSize() const { return scale_ < 1 && smooth_ ? ScaledSize() : QSize(); }
 
 void TImageView::FillBlack()
 {
-    display_ = preview_ = {};
-    image_.fill(0xFF000000);
-    ImageChanged();
+    display_ = reduced_ = {};
+    QImage black = std::move(image_);
+    black.fill(0xFF000000);
+    SetImage(std::move(black));
 }
 
 void TImageView::SetPreview(QImage preview, QSize fullSize)
@@ -41,20 +69,6 @@ void TImageView::SetPreview(QImage preview, QSize fullSize)
     preview_ = std::move(preview);
     previewSize_ = fullSize;
     opaque_ = true;
-    UpdateScrollBars();
-    viewport()->update();
-}
-
-void TImageView::ImageChanged()
-{
-    opaque_ = IsOpaque(image_);
-    // An opaque picture is drawn from its own pixels; drawing ignores the
-    // alpha byte of RGB32, which is 255 here anyway.
-    display_ = opaque_ ? QImage(image_.constBits(), image_.width(), image_.height(), image_.bytesPerLine(),
-                                QImage::Format_RGB32)
-                       : image_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    reduced_ = {};
-    reducedScale_ = 0;
     UpdateScrollBars();
     viewport()->update();
 }

@@ -13,6 +13,15 @@
 
 namespace pelk::app {
 
+// A picture made ready to be shown: what the view works out from it
+// before drawing it.
+struct TViewPicture {
+    QImage Image;   // ARGB
+    QImage Display; // Image as drawn
+    bool Opaque = true;
+    QImage Reduced; // Display smoothly reduced, for a view that draws it reduced
+};
+
 class TImageView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -21,6 +30,14 @@ public:
     // The current picture, ARGB with alpha honoured when drawn.
     const QImage& Image() const { return image_; }
     void SetImage(QImage image);
+    // Prepares a picture on any thread, so that showing it costs the
+    // window's thread nothing but the drawing; with a size, also its
+    // reduced copy of that size.
+    static TViewPicture Prepare(QImage image, QSize reducedSize = {});
+    void SetPicture(TViewPicture picture);
+    // The size of the reduced copy a picture of the current one's size is
+    // drawn from at the present zoom; empty when it is drawn without one.
+    QSize ReducedSize() const;
     // Opaque black over the whole picture; the size stays.
     void FillBlack();
     // Shows a reduced look of a picture of fullSize until SetImage; the
@@ -78,7 +95,6 @@ private:
     void PaintSelector(QPainter& painter) const;
     void UpdateCursor(QPointF at);
 
-    void ImageChanged();
     void UpdateScrollBars();
     void StyleScrollBars();
     QSize ScaledSize() const;

@@ -128,6 +128,7 @@ int main(int argc, char** argv)
         {"opening", MakeOpeningTest},
         {"single_instance", MakeSingleInstanceTest}, {"edit", MakeEditTest},
         {"folder", MakeFolderTest},          {"commands", MakeCommandsTest},
+        {"animation", MakeAnimationTest},
     };
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s SUITE [options]\n", argv[0]);
