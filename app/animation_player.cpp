@@ -14,8 +14,11 @@ namespace {
 // much sooner); a later one, such as after a frame composed late, starts
 // the schedule again from the moment the frame shows.
 constexpr qint64 kKeepSchedule = 4;
-// The frame shown, the one composed ahead, and one the view is letting go.
-constexpr size_t kPictures = 3;
+// Frames composed ahead of the one shown.
+constexpr size_t kAhead = 2;
+// The pictures kept for composing into: the frame shown and the one the
+// view is letting go.
+constexpr size_t kPictures = 2;
 
 // The canvas copied into the picture, which is made anew unless it is of
 // the canvas's size.
@@ -61,7 +64,7 @@ void TAnimationPlayer::Play(std::shared_ptr<TAnimation> animation)
     clock_.start();
     due_ = delays_[0];
     gifTimer_.start(delays_[0]);
-    Compose(1 % FrameCount());
+    ComposeAhead();
 }
 
 void TAnimationPlayer::Stop()
@@ -78,8 +81,8 @@ void TAnimationPlayer::Release()
     kind_ = 0;
     frameIndex_ = 0;
     delays_.clear();
-    next_.reset();
-    wanted_ = -1;
+    ahead_.clear();
+    composing_ = wanted_ = -1;
     shownPictures_.clear();
 }
 
@@ -95,14 +98,23 @@ void TAnimationPlayer::Step(int direction)
     // Steps pressed before the last one showed go on from it.
     const int from = wanted_ >= 0 ? wanted_ : frameIndex_;
     const int frame = (from + direction + FrameCount()) % FrameCount();
-    if (next_ && next_->Index == frame) {
+    if (!ahead_.empty() && ahead_.front().Index == frame) {
         wanted_ = -1;
         ShowNext();
         return;
     }
-    next_.reset();
+    ahead_.clear();
+    composing_ = -1;
     wanted_ = frame;
     Compose(frame);
+}
+
+void TAnimationPlayer::ComposeAhead()
+{
+    if (!playing_ || composing_ >= 0 || wanted_ >= 0 || ahead_.size() >= kAhead)
+        return;
+    composing_ = ((ahead_.empty() ? frameIndex_ : ahead_.back().Index) + 1) % FrameCount();
+    Compose(composing_);
 }
 
 void TAnimationPlayer::Compose(int frame)
@@ -143,16 +155,18 @@ void TAnimationPlayer::Composed(TComposed composed)
         }
         return;
     }
-    next_ = std::move(composed);
+    composing_ = -1;
+    ahead_.push_back(std::move(composed));
     if (waiting_) {
         waiting_ = false;
         Tick();
     }
+    ComposeAhead();
 }
 
 void TAnimationPlayer::Tick()
 {
-    if (!next_) {
+    if (ahead_.empty()) {
         waiting_ = true;
         return;
     }
@@ -164,13 +178,13 @@ void TAnimationPlayer::Tick()
     const int delay = Delay(frameIndex_);
     due_ = now - due_ <= kKeepSchedule ? due_ + delay : now + delay;
     gifTimer_.start(int(std::max<qint64>(0, due_ - now)));
-    Compose((frameIndex_ + 1) % FrameCount());
+    ComposeAhead();
 }
 
 void TAnimationPlayer::ShowNext()
 {
-    TComposed next = std::move(*next_);
-    next_.reset();
+    TComposed next = std::move(ahead_.front());
+    ahead_.pop_front();
     Show(std::move(next));
 }
 

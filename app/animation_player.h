@@ -1,17 +1,17 @@
 // Playback of animated GIF and PNG files. The frame timer `GifTimer` shows
 // each frame for its own delay and loops for ever; "Next Frame" and
 // "Previous Frame" stop it and step. Frames are composed on a worker, the
-// next one while the current one shows, so that neither a large frame nor
+// next two while the current one shows, so that neither a large frame nor
 // a step back (which composes again from an earlier frame) holds up the
-// window.
+// window, and a composition slowed by a busy machine still comes in time.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QTimer>
+#include <deque>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "app/image_view.h"
@@ -67,6 +67,8 @@ private:
 
     void Compose(int frame);
     void Composed(TComposed composed);
+    // Composes the frame after those ready, unless enough are.
+    void ComposeAhead();
     void Tick();
     void Show(TComposed composed);
     void ShowNext();
@@ -82,9 +84,12 @@ private:
     QElapsedTimer clock_;
     qint64 due_ = 0; // when the frame shown is to give way, on clock_
     bool playing_ = false;
-    bool waiting_ = false;          // the timer has fired before the next frame was composed
-    std::optional<TComposed> next_; // composed ahead while playing
-    int wanted_ = -1;               // the frame a step asked for, while it is composed
+    bool waiting_ = false; // the timer has fired before the next frame was composed
+    // The frames after the one shown, composed ahead, in order; and the one
+    // being composed to follow them.
+    std::deque<TComposed> ahead_;
+    int composing_ = -1;
+    int wanted_ = -1; // the frame a step asked for, while it is composed
     // The pictures of the last frames shown: once the view has let go of
     // one, the next frame is composed into it.
     std::vector<QImage> shownPictures_;

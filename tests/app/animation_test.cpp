@@ -45,22 +45,20 @@ QTimer* GifTimer(TForm1& form) { return form.findChild<QTimer*>(QStringLiteral("
 
 QRgb Shown(const TForm1& form, int x = 0, int y = 0) { return form.View()->Image().pixel(x, y); }
 
-// What each frame change left: the frame shown, the colour the view shows,
-// and how long the timer gives the frame.
+// Each frame change: the frame shown, the colour the view shows, and how
+// long the timer gave the frame before it.
 struct TShownFrame {
     int Index;
     QRgb Colour;
-    int Interval;
+    int Before;
 };
 
 std::vector<TShownFrame> Watch(TForm1& form, size_t frames)
 {
     std::vector<TShownFrame> seen;
-    // Queued: the timer is set once the frame shows.
-    const QMetaObject::Connection c = QObject::connect(
-        &form.Player(), &TAnimationPlayer::FrameShown, &form,
-        [&] { seen.push_back({form.Player().FrameIndex(), Shown(form), GifTimer(form)->interval()}); },
-        Qt::QueuedConnection);
+    const QMetaObject::Connection c = QObject::connect(&form.Player(), &TAnimationPlayer::FrameShown, &form, [&] {
+        seen.push_back({form.Player().FrameIndex(), Shown(form), GifTimer(form)->interval()});
+    });
     (void)QTest::qWaitFor([&] { return seen.size() >= frames; }, 10000);
     QObject::disconnect(c);
     return seen;
@@ -89,13 +87,13 @@ private slots:
         const std::vector<TShownFrame> seen = Watch(*form, 5);
         const int order[] = {1, 2, 0, 1, 2};
         const QRgb colours[] = {kGreen, kBlue, kRed, kGreen, kBlue};
-        const int delays[] = {200, 300, 100, 200, 300};
+        const int before[] = {100, 200, 300, 100, 200};
         QCOMPARE(seen.size(), size_t(5));
         for (size_t i = 0; i < seen.size(); ++i) {
             QCOMPARE(seen[i].Index, order[i]);
             QCOMPARE(seen[i].Colour, colours[i]);
-            QVERIFY2(seen[i].Interval <= delays[i] && seen[i].Interval >= delays[i] - 4,
-                     qPrintable(QString::number(seen[i].Interval)));
+            QVERIFY2(seen[i].Before <= before[i] && seen[i].Before >= before[i] - 4,
+                     qPrintable(QString::number(seen[i].Before)));
         }
     }
 
@@ -113,9 +111,10 @@ private slots:
         QCOMPARE(form->Player().Delay(1), 50);
         const std::vector<TShownFrame> seen = Watch(*form, 2);
         QCOMPARE(seen[0].Index, 1);
-        QVERIFY(seen[0].Interval <= 50 && seen[0].Interval >= 46);
+        QCOMPARE(seen[0].Before, 100);
         QCOMPARE(seen[1].Index, 0);
         QCOMPARE(seen[1].Colour, kRed);
+        QVERIFY(seen[1].Before <= 50 && seen[1].Before >= 46);
         // One frame, or none: a still picture.
         QVERIFY(Opened(*form, Write(dir, "one.gif", Gif(4, 4, {{0, 0, 4, 4, 3}}).bytes)));
         QCOMPARE(form->Player().AnimationKind(), 0);
