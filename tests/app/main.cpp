@@ -131,6 +131,7 @@ int main(int argc, char** argv)
         {"folder", MakeFolderTest},
         {"effects", MakeEffectsTest}, {"value_pop", MakeValuePopTest},
         {"effect_dialogs", MakeEffectDialogsTest},
+        {"commands", MakeCommandsTest}, {"animation", MakeAnimationTest},
     };
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s SUITE [options]\n", argv[0]);

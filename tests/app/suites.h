@@ -33,6 +33,8 @@ QObject* MakeFolderTest();
 QObject* MakeEffectsTest();
 QObject* MakeValuePopTest();
 QObject* MakeEffectDialogsTest();
+QObject* MakeCommandsTest();
+QObject* MakeAnimationTest();
 
 // Files the tests open: pictures encoded by the library's own encoders.
 QByteArray JpegBytes(int width, int height);
