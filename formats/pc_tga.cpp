@@ -297,7 +297,7 @@ int ReadTarga(TQFile& file, TQBitmap& image)
     const int64_t present = dataEnd - dataStart;
     const int64_t rowBytes = RowBytes(f, h.Width);
     // A run-length packet of 1 + n bytes stands for at most 128 pixels.
-    if (!Encodable(rowBytes * h.Height, present, h.RunLength() ? 128 : kRawExpansion))
+    if (!Encodable(rowBytes * h.Height, present, h.RunLength() ? 128 : kRasterShortfall))
         return kUnreadable;
     image.SetSizeUncleared(h.Width, h.Height);
 
@@ -352,9 +352,8 @@ int ReadVista(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image
     if (width == 0 || height == 0)
         return kUnreadable;
     const int64_t rowBytes = int64_t(width) * 3, present = file.Size() - kVistaHeader;
-    if (!Encodable(rowBytes * height, present, kRawExpansion))
+    if (!SetSizeForRaster(image, width, height, rowBytes, present, false))
         return kUnreadable;
-    image.SetSizeUncleared(width, height);
     ByteArr row;
     file.Seek(kVistaHeader);
     for (int y = height - 1; y >= 0; --y) {
