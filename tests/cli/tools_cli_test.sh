@@ -38,6 +38,15 @@ expect 2 'usage: pelk' xex
 "$pelk" --help | grep -q 'gif2avi' || fail "--help lacks gif2avi"
 expect 2 'pelk frames2gif FOLDER OUTPUT.gif' gif2avi only-one-argument
 
+# The video commands run in pelk-video beside pelk, so that pelk itself
+# starts without the FFmpeg libraries; a pelk without its helper says so.
+! readelf -d "$pelk" | grep -q 'libav' || fail "pelk itself links the FFmpeg libraries"
+mkdir "$dir/alone"
+cp "$pelk" "$dir/alone/pelk"
+pelk_beside=$pelk pelk=$dir/alone/pelk
+expect 1 'Cannot run pelk-video' gif2avi "$dir/a.gif" "$dir/a.avi"
+pelk=$pelk_beside
+
 if command -v convert >/dev/null && command -v ffprobe >/dev/null; then
   convert -delay 10 -size 24x16 xc:red xc:lime xc:blue xc:yellow -loop 0 "$dir/anim.gif"
   "$pelk" gif2avi "$dir/anim.gif" "$dir/video.mp4" || fail "gif2avi"
