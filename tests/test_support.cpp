@@ -1,5 +1,6 @@
 #include "tests/test_support.h"
 
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -44,6 +45,22 @@ Bytes Be16(std::initializer_list<uint32_t> values) { return Numbers(values, 2, t
 Bytes Be32(std::initializer_list<uint32_t> values) { return Numbers(values, 4, true); }
 Bytes Le16(std::initializer_list<uint32_t> values) { return Numbers(values, 2, false); }
 Bytes Le32(std::initializer_list<uint32_t> values) { return Numbers(values, 4, false); }
+
+Bytes BeFloats(std::initializer_list<float> values)
+{
+    Bytes out;
+    for (float f : values)
+        out = Concat({out, Be32(std::bit_cast<uint32_t>(f))});
+    return out;
+}
+
+Bytes LeFloats(std::initializer_list<float> values)
+{
+    Bytes out;
+    for (float f : values)
+        out = Concat({out, Le32(std::bit_cast<uint32_t>(f))});
+    return out;
+}
 
 void CheckRead(const ReadCase& c)
 {

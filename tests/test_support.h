@@ -25,6 +25,13 @@ Bytes Be16(std::initializer_list<uint32_t> values);
 Bytes Be32(std::initializer_list<uint32_t> values);
 Bytes Le16(std::initializer_list<uint32_t> values);
 Bytes Le32(std::initializer_list<uint32_t> values);
+inline Bytes Be16(uint32_t value) { return Be16({value}); }
+inline Bytes Be32(uint32_t value) { return Be32({value}); }
+inline Bytes Le16(uint32_t value) { return Le16({value}); }
+inline Bytes Le32(uint32_t value) { return Le32({value}); }
+// 32-bit floats as bytes, most significant first or last.
+Bytes BeFloats(std::initializer_list<float> values);
+Bytes LeFloats(std::initializer_list<float> values);
 
 // A fresh folder under the system temp folder, removed with its content.
 class TempDir {
