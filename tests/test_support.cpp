@@ -274,6 +274,20 @@ void WritePng(const std::string& path, const TQBitmap& image)
 
 bool ReadPng(const std::string& path, TQBitmap& image) { return DecodePNG(ReadAll(path), image); }
 
+void CheckToolCases(const TempDir& dir, const std::vector<ToolCase>& cases, ToolCheck check)
+{
+    for (const ToolCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string cd = "cd " + dir.Path() + " && ";
+        ASSERT_TRUE(Run(cd + "{ " + c.Make + "; } 2>/dev/null"));
+        ASSERT_TRUE(Run(cd + "{ " + c.Reference + "; } 2>/dev/null"));
+        TQBitmap ours, theirs;
+        ASSERT_EQ(ReadImageFile(dir.File(c.File), ours), 0);
+        ASSERT_TRUE(ReadPng(dir.File("ref.png"), theirs));
+        check(ours, theirs, c.Tolerance);
+    }
+}
+
 TQBitmap Ramp(int width, int height, bool withAlpha)
 {
     TQBitmap image;

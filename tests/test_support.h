@@ -120,6 +120,18 @@ void WritePng(const std::string& path, const TQBitmap& image);
 // A PNG file an outside program wrote, decoded (false when unreadable).
 bool ReadPng(const std::string& path, TQBitmap& image);
 
+// A file an outside program makes in a scratch folder (Make, shell
+// commands run there), and that program's own decoding of it, which
+// Reference writes there as ref.png.
+struct ToolCase {
+    std::string Name, File, Make, Reference;
+    int Tolerance = 0;
+};
+using ToolCheck = void (*)(const TQBitmap& ours, const TQBitmap& theirs, int tolerance);
+// Each case's file read by the read dispatcher and compared with ref.png by
+// check, in the folder dir that holds what the commands start from.
+void CheckToolCases(const TempDir& dir, const std::vector<ToolCase>& cases, ToolCheck check = ExpectNearPixels);
+
 // A picture of known, varied pixels for round trips.
 TQBitmap Ramp(int width, int height, bool withAlpha = false);
 

@@ -450,28 +450,13 @@ TEST(Paint, WritersReadBack)
     test::ExpectSamePixels(back, source);
 }
 
-// A file an outside program makes from base.png (or alpha.png) in a scratch
-// folder, and that program's own decoding of it to ref.png.
-struct ToolCase {
-    std::string Name, File, Make, Reference;
-    int Tolerance;
-};
-
-void CheckToolCases(const std::vector<ToolCase>& cases)
+// Files an outside program makes from base.png (or alpha.png).
+void CheckToolCases(const std::vector<test::ToolCase>& cases)
 {
     test::TempDir dir;
     test::WritePng(dir.File("base.png"), test::Ramp(37, 23));
     test::WritePng(dir.File("alpha.png"), test::Ramp(37, 23, true));
-    for (const ToolCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        const std::string cd = "cd " + dir.Path() + " && ";
-        ASSERT_TRUE(test::Run(cd + "{ " + c.Make + "; } 2>/dev/null"));
-        ASSERT_TRUE(test::Run(cd + "{ " + c.Reference + "; } 2>/dev/null"));
-        TQBitmap ours, theirs;
-        ASSERT_EQ(ReadImageFile(dir.File(c.File), ours), kReadOk);
-        ASSERT_TRUE(test::ReadPng(dir.File("ref.png"), theirs));
-        test::ExpectNearPixels(ours, theirs, c.Tolerance);
-    }
+    test::CheckToolCases(dir, cases);
 }
 
 TEST(Paint, FilesMadeByImageMagickReadAsItReadsThem)

@@ -280,36 +280,15 @@ TEST(Scientific, WritersReadBack)
             ASSERT_EQ(back.GetPixel(x, y), (work.GetPixel(x, y) & 0xFCFCFCu) | 0xFF000000u);
 }
 
-struct ToolCase {
-    std::string Name, File, Make, Reference;
-    int Tolerance = 0;
-};
-
-// Each file made in a scratch folder from base.png, grey.pgm and base.ppm,
-// decoded by the maker's own program to ref.png; check compares.
-void CheckToolCases(const std::vector<ToolCase>& cases,
-                    void (*check)(const TQBitmap& ours, const TQBitmap& theirs, int tolerance))
+// Files an outside program makes from base.png, grey.pgm and base.ppm.
+void CheckToolCases(const std::vector<test::ToolCase>& cases, test::ToolCheck check)
 {
     test::TempDir dir;
     const TQBitmap base = test::Ramp(37, 23);
     test::WritePng(dir.File("base.png"), base);
     test::WriteAll(dir.File("base.ppm"), test::WriteAs("PPM", base));
     test::WriteAll(dir.File("grey.pgm"), test::WriteAs("PGM", base));
-    for (const ToolCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        const std::string cd = "cd " + dir.Path() + " && ";
-        ASSERT_TRUE(test::Run(cd + "{ " + c.Make + "; } 2>/dev/null"));
-        ASSERT_TRUE(test::Run(cd + "{ " + c.Reference + "; } 2>/dev/null"));
-        TQBitmap ours, theirs;
-        ASSERT_EQ(ReadImageFile(dir.File(c.File), ours), kReadOk);
-        ASSERT_TRUE(test::ReadPng(dir.File("ref.png"), theirs));
-        check(ours, theirs, c.Tolerance);
-    }
-}
-
-void Near(const TQBitmap& ours, const TQBitmap& theirs, int tolerance)
-{
-    test::ExpectNearPixels(ours, theirs, tolerance);
+    test::CheckToolCases(dir, cases, check);
 }
 
 TEST(Scientific, FitsMadeByImageMagickAndNetpbmReadAsTheyReadThem)
@@ -333,7 +312,7 @@ TEST(Scientific, FitsMadeByImageMagickAndNetpbmReadAsTheyReadThem)
             {"netpbm, three planes", "x.fits", "pnmtofits base.ppm > x.fits",
              "fitstopnm x.fits | pamflip -tb | pamtopng > ref.png"},
         },
-        Near);
+        test::ExpectNearPixels);
 }
 
 void Psnr30(const TQBitmap& ours, const TQBitmap& theirs, int)
