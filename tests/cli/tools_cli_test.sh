@@ -3,21 +3,7 @@
 # messages, exit codes, and nothing left behind by a failure.
 set -u
 pelk=$1
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# expect STATUS "STDERR" COMMAND...: runs pelk and checks its exit status and error text.
-expect() {
-  local status=$1 message=$2
-  shift 2
-  "$pelk" "$@" >"$dir/out" 2>"$dir/err"
-  local got=$?
-  if [ "$got" != "$status" ] || ! grep -qF -- "$message" "$dir/err"; then
-    fail "pelk $* -> status $got, stderr: $(cat "$dir/err") (wanted $status, \"$message\")"
-  fi
-}
+. "$(dirname "$0")/common.sh"
 size() { stat -c %s "$1" 2>/dev/null || echo none; }
 
 head -c 10003 /dev/zero >"$dir/a.koa"
