@@ -35,6 +35,8 @@ namespace pelk::app {
 
 class TColourPanel;
 class TEditSession;
+class TEffects;
+class TEffectsMenu;
 class TFolderStepping;
 class TGrip;
 class TImageView;
@@ -76,6 +78,8 @@ public:
     TEditSession& Session() const { return *session_; }
     TViewModes& Modes() const { return *modes_; }
     TFolderStepping& Stepping() const { return *stepping_; }
+    TEffects& Effects() const { return *effects_; }
+    TEffectsMenu& EffectsMenu() const { return *effectsMenu_; }
     const TAnimationPlayer& Player() const { return player_; }
     const TCommands& Commands() const { return commands_; }
     TDialogs& Dialogs() { return dialogs_; }
@@ -124,6 +128,7 @@ private:
     void BuildToolbar();
     void BuildStatusLine();
     QMenu* BuildMenu(int which);
+    void PopupEffectsMenu();
     TPicture* AddPicture(QWidget* parent, const char* hint, const char* name);
     // Pictures take the enabled state of their commands.
     void RefreshPictures();
@@ -178,6 +183,8 @@ private:
     std::unique_ptr<TViewModes> modes_;
     std::unique_ptr<TFolderStepping> stepping_;
     TOpenWith* openWith_ = nullptr;
+    TEffects* effects_ = nullptr;
+    TEffectsMenu* effectsMenu_ = nullptr;
 };
 
 } // namespace pelk::app
