@@ -34,4 +34,13 @@ struct TDialogs {
 // The desktop's message boxes and file dialogs over `owner`.
 TDialogs DesktopDialogs(QWidget* owner);
 
+// The file dialogs' form of a filter the tools write "Label|*.ext":
+// "Label (*.ext)".
+inline QString DialogFilter(const char* filter)
+{
+    const QString f = QString::fromLatin1(filter);
+    const qsizetype bar = f.indexOf('|');
+    return bar < 0 ? f : f.left(bar) + QStringLiteral(" (") + f.mid(bar + 1) + ')';
+}
+
 } // namespace pelk::app

@@ -20,6 +20,7 @@
 #include "app/plugins/plugin_offer.h"
 #include "app/shortcuts_pop.h"
 #include "app/theme_pop.h"
+#include "app/tool_commands.h"
 #include "app/view_modes.h"
 
 namespace pelk::app {
@@ -263,6 +264,17 @@ void TForm1::BindCommands()
     bind(C::ScrollRight, [this] { view_->ScrollByPart(kScrollPart, 0); });
     bind(C::ScrollPageUp, [this] { view_->ScrollByPart(0, -kPagePart); });
     bind(C::ScrollPageDown, [this] { view_->ScrollByPart(0, kPagePart); });
+
+    auto* t = new TToolCommands(*session_, *view_, dialogs_, settings_.Plugins, this);
+    bind(C::KoaToPrg, [t] { t->C64Multi1Click(); });
+    bind(C::ArtToPrg, [t] { t->ARTtoC64MulticolorPRG1Click(); });
+    bind(C::Gr8ToXex, [t] { t->GR8toAtariXEX1Click(); });
+    bind(C::ExportAsciiArt, [t] { t->ASCIIArt1Click(); }, loaded);
+    bind(C::SaveAsScreensaver, [t] { t->CreateScreenSaver1Click(); }, loaded);
+    bind(C::GifToAvi, [t] { t->GIFtoAVI1Click(); });
+    bind(C::AviToGif, [t] { t->AVItoGIF1Click(); });
+    bind(C::GifToFrames, [t] { t->GIFtoframes1Click(); });
+    bind(C::FramesToGif, [t] { t->framestoGIF1Click(); });
 }
 
 void TForm1::BuildToolbar()

@@ -10,12 +10,17 @@
 
 namespace pelk {
 
+QFunctionPointer DownloadModuleEntry(const char* name)
+{
+    QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/pelkviewer-download"));
+    return module.resolve(name);
+}
+
 TPluginsDialogMaker DownloadModule()
 {
     return [](const TPluginSettings& settings, const QString& toolsFolder, QWidget* parent) -> QDialog* {
         using TMake = QDialog* (*)(const TPluginSettings&, const QString&, QWidget*);
-        QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/pelkviewer-download"));
-        const auto make = reinterpret_cast<TMake>(module.resolve("PelkMakePluginsDialog"));
+        const auto make = reinterpret_cast<TMake>(DownloadModuleEntry("PelkMakePluginsDialog"));
         return make ? make(settings, toolsFolder, parent) : nullptr;
     };
 }

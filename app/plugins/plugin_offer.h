@@ -25,6 +25,9 @@ using TPluginsDialogMaker = std::function<QDialog*(const TPluginSettings&, const
 // beside the window program, loaded with the first dialog: Qt's network
 // library and the eight it brings would cost every start 3 ms.
 TPluginsDialogMaker DownloadModule();
+// An entry of that module by name; null when the module or the entry is
+// not there.
+QFunctionPointer DownloadModuleEntry(const char* name);
 inline constexpr char kPluginOfferQuestion[] = "Do you want to install free plugins and have more features?";
 
 class TPluginOffer : public QObject {

@@ -197,7 +197,7 @@ private slots:
         emit form->MainMenu()->aboutToShow();
         QVERIFY(Action(form->MainMenu(), "Keyboard shortcuts")->isEnabled());
         QVERIFY(!Action(form->MainMenu(), "About")->isEnabled());
-        QVERIFY(!Action(form->MainMenu(), "Convert video")->isEnabled());
+        QVERIFY(!Action(form->MainMenu(), "Screenshot")->isEnabled());
         QVERIFY(Action(form->MainMenu(), "Settings")->isEnabled());
         QVERIFY(Action(form->MainMenu(), "Toolbar")->isChecked());
         QCOMPARE(Action(form->MainMenu(), "Open Image")->text(), QString("Open Image\tCtrl+O"));

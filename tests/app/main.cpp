@@ -132,6 +132,7 @@ int main(int argc, char** argv)
         {"effects", MakeEffectsTest}, {"value_pop", MakeValuePopTest},
         {"effect_dialogs", MakeEffectDialogsTest},
         {"commands", MakeCommandsTest}, {"animation", MakeAnimationTest},
+        {"tools", MakeToolsTest},
     };
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s SUITE [options]\n", argv[0]);

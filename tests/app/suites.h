@@ -35,6 +35,7 @@ QObject* MakeValuePopTest();
 QObject* MakeEffectDialogsTest();
 QObject* MakeCommandsTest();
 QObject* MakeAnimationTest();
+QObject* MakeToolsTest();
 
 // Files the tests open: pictures encoded by the library's own encoders.
 QByteArray JpegBytes(int width, int height);
