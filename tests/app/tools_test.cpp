@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QtEndian>
 
 #include "app/bitmap32.h"
@@ -527,6 +528,14 @@ private slots:
         QCOMPARE(maximum, 400);
         QVERIFY(said.Errors.isEmpty());
         QCOMPARE(FilesIn(dir.path()), (QStringList{"long.gif"}));
+
+        // The window closed while a conversion runs: it stops there too.
+        Choose(*form, {"Convert video", ".GIF to .AVI"});
+        Button(pop, "OK")->click();
+        QVERIFY(pop->Running());
+        form.reset();
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QCOMPARE(FilesIn(dir.path()).filter("long"), (QStringList{"long.gif"})); // beside the settings
     }
 };
 
