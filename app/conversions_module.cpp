@@ -11,7 +11,7 @@ const TConversionsModule* LoadConversionsModule()
     // Kept loaded for the rest of the run: its dialogs live on.
     static const TEntry entry = [] {
         QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/pelkviewer-conversions"));
-        return reinterpret_cast<TEntry>(module.resolve("PelkConversionsModule"));
+        return reinterpret_cast<TEntry>(module.resolve(kConversionsEntry));
     }();
     return entry ? entry() : nullptr;
 }

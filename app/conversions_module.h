@@ -38,6 +38,8 @@ struct TConversionsModule {
 
 inline constexpr char kNoConversionsModule[] = "The video and screen saver tools are not installed beside the program.";
 
+inline constexpr char kConversionsEntry[] = "PelkConversionsModule";
+
 // The module's table, loaded on the first call; null when the module is
 // not beside the program.
 const TConversionsModule* LoadConversionsModule();

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -408,6 +409,26 @@ private slots:
             QVERIFY2(stub.Requests().isEmpty(), r.Name);
             QVERIFY2(said.SaveFilters.isEmpty() && said.Errors.isEmpty(), r.Name);
         }
+    }
+
+    void TheModulesBesideTheWindowHaveTheirEntries()
+    {
+        // Linked with undefined symbols allowed, a module shows a missing
+        // one only when it is loaded.
+        QLibrary conversions(QStringLiteral(PELK_CONVERSIONS_MODULE));
+        conversions.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+        using TEntry = const TConversionsModule* (*)();
+        const auto entry = reinterpret_cast<TEntry>(conversions.resolve(kConversionsEntry));
+        QVERIFY2(entry, qPrintable(conversions.errorString()));
+        const TConversionsModule* table = entry();
+        QVERIFY(table && table->MakeVideoPop && table->WriteScreenSaver);
+        const QByteArray p = Projector(300, 'p');
+        const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(p.data()), size_t(p.size()));
+        QCOMPARE(table->CheckProjector(bytes, Digest(p).toStdString()), TProjectorCheck::Ok);
+
+        QLibrary download(QStringLiteral(PELK_DOWNLOAD_MODULE));
+        download.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+        QVERIFY2(download.resolve(kProjectorEntry), qPrintable(download.errorString()));
     }
 
     void VideoEntriesConvertThroughTheirDialogs()
