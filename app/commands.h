@@ -66,6 +66,7 @@ enum class TCommand : uint8_t {
     OpenBmpWithProgram,
     OpenBmpWithEditor,
     AddProgram,
+    GridDelete, // the grid's entry under the pointer
     Count
 };
 

@@ -48,6 +48,9 @@ TDialogs DesktopDialogs(QWidget* owner)
             return QFileDialog::getOpenFileName(owner, QStringLiteral("Add Program"), QStringLiteral("/usr/bin"),
                                                 QStringLiteral("Applications (*)"));
         },
+        [owner](const QString& folder) {
+            return QFileDialog::getExistingDirectory(owner, QStringLiteral("Select directory"), folder);
+        },
         [owner, selectorPop]() -> std::optional<QSize> {
             if (!*selectorPop)
                 *selectorPop = new TResizeSelectorPop(owner);

@@ -21,7 +21,6 @@
 #include "app/dialogs.h"
 #include "app/early_open.h"
 #include "app/settings.h"
-#include "app/thumbnail_browser.h"
 #include "app/worker.h"
 
 namespace pelk {
@@ -42,6 +41,7 @@ class TOpenWith;
 class TPanel;
 class TPicture;
 class TThemePop;
+class TThumbnailBrowser;
 class TViewModes;
 
 class TForm1 : public QWidget {
@@ -76,6 +76,7 @@ public:
     TEditSession& Session() const { return *session_; }
     TViewModes& Modes() const { return *modes_; }
     TFolderStepping& Stepping() const { return *stepping_; }
+    TThumbnailBrowser& Browser() const { return *browser_; }
     const TAnimationPlayer& Player() const { return player_; }
     const TCommands& Commands() const { return commands_; }
     TDialogs& Dialogs() { return dialogs_; }
@@ -94,6 +95,8 @@ public:
     TThemePop* ThemePop();
     QMenu* MainMenu();
     QMenu* ViewMenu();
+    // The thumbnail grid's context menu.
+    QMenu* GridMenu();
     // The thumbnail grid's icons in the theme's colours.
     const QImage& FileIcon() const;
     const QImage& FolderIcon() const;
@@ -123,8 +126,12 @@ private:
     void BuildTitleBar();
     void BuildToolbar();
     void BuildStatusLine();
+    // 0 the main menu, 1 the view's context menu, 2 the grid's.
     QMenu* BuildMenu(int which);
     TPicture* AddPicture(QWidget* parent, const char* hint, const char* name);
+    // Resizer, with the view's right edge where the user dragged it beside
+    // the grid (0: half the width).
+    void LayOut(int viewWidth);
     // Pictures take the enabled state of their commands.
     void RefreshPictures();
     void SetStatusColour(QColor colour);
@@ -167,16 +174,18 @@ private:
     std::vector<TPictureEntry> pictures_;
     QMenu* mainMenu_ = nullptr;
     QMenu* viewMenu_ = nullptr;
+    QMenu* gridMenu_ = nullptr;
     TThemePop* themePop_ = nullptr;
     mutable QImage fileIcon_, folderIcon_;
     QColor textColour_;
 
     TCommands commands_;
     TEditSession* session_ = nullptr;
-    TThumbnailBrowser browser_;
     TAnimationPlayer player_;
     std::unique_ptr<TViewModes> modes_;
     std::unique_ptr<TFolderStepping> stepping_;
+    // Goes before the folder list it shows.
+    std::unique_ptr<TThumbnailBrowser> browser_;
     TOpenWith* openWith_ = nullptr;
 };
 

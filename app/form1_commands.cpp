@@ -16,6 +16,7 @@
 #include "app/open_with.h"
 #include "app/plugins/plugin_offer.h"
 #include "app/theme_pop.h"
+#include "app/thumbnail_browser.h"
 #include "app/view_modes.h"
 
 namespace pelk::app {
@@ -159,6 +160,13 @@ const TMenuRow kViewMenu[] = {
     {0, "FullScreen", C::Fullscreen},
 };
 
+// The grid binds its "Delete" to the entry under the pointer.
+const TMenuRow kGridMenu[] = {
+    {0, "Delete", C::GridDelete},
+};
+
+const std::span<const TMenuRow> kMenus[] = {kMainMenu, kViewMenu, kGridMenu};
+
 } // namespace
 
 void TForm1::BindCommands()
@@ -193,6 +201,11 @@ void TForm1::BindCommands()
     bind(C::LastImage, [f] { f->LastImage(); });
     bind(C::DeleteImage, [f] { f->DeleteFileNow(false); });
     bind(C::DeleteWithoutConfirmation, [f] { f->DeleteFileNow(true); });
+
+    TThumbnailBrowser* b = browser_.get();
+    bind(C::BrowseImages, [b] { b->BrowseImages(); }, {}, [b] { return b->Visible(); });
+    bind(C::EnterFolder, [b] { b->EnterSelected(); }, [b] { return b->Visible() && b->SelectedIsFolder(); });
+    bind(C::GridDelete, [b] { b->DeleteMenuEntry(); });
 
     bind(C::ZoomOut, [m] { m->ZoomOut(); });
     bind(C::Zoom100, [m] { m->Zoom100(); });
@@ -245,7 +258,7 @@ void TForm1::BuildToolbar()
 
 QMenu* TForm1::BuildMenu(int which)
 {
-    const std::span<const TMenuRow> rows = which == 0 ? std::span<const TMenuRow>(kMainMenu) : kViewMenu;
+    const std::span<const TMenuRow> rows = kMenus[which];
     auto* menu = new QMenu(this);
     QMenu* sub = nullptr;
     std::vector<std::pair<QAction*, TCommand>> entries;
@@ -297,6 +310,13 @@ QMenu* TForm1::MainMenu()
     if (!mainMenu_)
         mainMenu_ = BuildMenu(0);
     return mainMenu_;
+}
+
+QMenu* TForm1::GridMenu()
+{
+    if (!gridMenu_)
+        gridMenu_ = BuildMenu(2);
+    return gridMenu_;
 }
 
 QMenu* TForm1::ViewMenu()
