@@ -51,6 +51,10 @@ TDialogs DesktopDialogs(QWidget* owner)
         [owner](const QString& folder) {
             return QFileDialog::getExistingDirectory(owner, QStringLiteral("Select directory"), folder);
         },
+        [owner](const QStringList& filters, QString selected) {
+            return QFileDialog::getOpenFileName(owner, QStringLiteral("Open Palette"), QString(), filters.join(";;"),
+                                                &selected);
+        },
         [owner, selectorPop]() -> std::optional<QSize> {
             if (!*selectorPop)
                 *selectorPop = new TResizeSelectorPop(owner);

@@ -25,6 +25,9 @@ struct TDialogs {
     std::function<QString()> ChooseProgram;
     // "Select directory", starting in `folder`; empty when cancelled.
     std::function<QString(const QString& folder)> ChooseFolder;
+    // The palette file to read, the dialog starting with the `selected`
+    // filter; empty when cancelled.
+    std::function<QString(const QStringList& filters, const QString& selected)> ChoosePaletteFile;
     // "Resize Selector": the frame's new width and height, none when
     // cancelled.
     std::function<std::optional<QSize>()> AskSelectorSize;

@@ -23,6 +23,19 @@ void TFolderStepping::ListFiles(const QString& folder, const QString& select)
         grid_->Listed();
 }
 
+std::pair<int, int> TFolderStepping::Position(const QString& file) const
+{
+    int index = 0, count = 0;
+    for (const TFolderEntry& e : list_.Entries) {
+        if (e.State != kThumbFile && e.State != kThumbWithPicture)
+            continue;
+        ++count;
+        if (e.Path == file)
+            index = count;
+    }
+    return {index, count};
+}
+
 void TFolderStepping::StepFrom(int from, int direction)
 {
     if (grid_ && grid_->Visible())

@@ -34,12 +34,15 @@ namespace pelk::app {
 
 class TColourPanel;
 class TEditSession;
+class TEffects;
+class TEffectsMenu;
 class TFolderStepping;
 class TGrip;
 class TImageView;
 class TOpenWith;
 class TPanel;
 class TPicture;
+class TShortcutsPop;
 class TThemePop;
 class TThumbnailBrowser;
 class TViewModes;
@@ -77,7 +80,9 @@ public:
     TViewModes& Modes() const { return *modes_; }
     TFolderStepping& Stepping() const { return *stepping_; }
     TThumbnailBrowser& Browser() const { return *browser_; }
-    const TAnimationPlayer& Player() const { return player_; }
+    TEffects& Effects() const { return *effects_; }
+    TEffectsMenu& EffectsMenu() const { return *effectsMenu_; }
+    TAnimationPlayer& Player() { return player_; }
     const TCommands& Commands() const { return commands_; }
     TDialogs& Dialogs() { return dialogs_; }
     // The outside converters tried after the read dispatcher.
@@ -89,6 +94,8 @@ public:
     QLabel* StatusText() const { return statusText_; }
     QLabel* ResolutionText() const { return resolutionText_; }
     QLabel* FormatText() const { return formatText_; }
+    // The shown file's place in its folder: "3 / 12".
+    QLabel* PositionText() const { return positionText_; }
     // Made when first asked for, as the icons below are.
     TColourPanel* ColourPanel();
     // Made on first use.
@@ -97,6 +104,7 @@ public:
     QMenu* ViewMenu();
     // The thumbnail grid's context menu.
     QMenu* GridMenu();
+    TShortcutsPop* ShortcutsPop();
     // The thumbnail grid's icons in the theme's colours.
     const QImage& FileIcon() const;
     const QImage& FolderIcon() const;
@@ -128,6 +136,7 @@ private:
     void BuildStatusLine();
     // 0 the main menu, 1 the view's context menu, 2 the grid's.
     QMenu* BuildMenu(int which);
+    void PopupEffectsMenu();
     TPicture* AddPicture(QWidget* parent, const char* hint, const char* name);
     // Resizer, with the view's right edge where the user dragged it beside
     // the grid (0: half the width).
@@ -136,6 +145,7 @@ private:
     void RefreshPictures();
     void SetStatusColour(QColor colour);
     void FitStatusText();
+    void ShowPosition();
     // The open command, the command line and a dropped file: opened, and
     // its folder listed.
     void OpenAndList(const QString& fileName);
@@ -163,6 +173,7 @@ private:
     QLabel* statusText_ = nullptr;
     QLabel* resolutionText_ = nullptr;
     QLabel* formatText_ = nullptr;
+    QLabel* positionText_ = nullptr;
     TGrip* viewGrip_ = nullptr;
     TGrip* statusGrip_ = nullptr;
     TColourPanel* colourPanel_ = nullptr;
@@ -175,6 +186,7 @@ private:
     QMenu* mainMenu_ = nullptr;
     QMenu* viewMenu_ = nullptr;
     QMenu* gridMenu_ = nullptr;
+    TShortcutsPop* shortcutsPop_ = nullptr;
     TThemePop* themePop_ = nullptr;
     mutable QImage fileIcon_, folderIcon_;
     QColor textColour_;
@@ -187,6 +199,8 @@ private:
     // Goes before the folder list it shows.
     std::unique_ptr<TThumbnailBrowser> browser_;
     TOpenWith* openWith_ = nullptr;
+    TEffects* effects_ = nullptr;
+    TEffectsMenu* effectsMenu_ = nullptr;
 };
 
 } // namespace pelk::app

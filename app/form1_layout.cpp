@@ -68,6 +68,7 @@ void TForm1::LayOut(int viewWidth)
     view_->setGeometry(l.View);
     resolutionText_->setGeometry(l.Resolution);
     statusText_->setGeometry(l.StatusText);
+    positionText_->setGeometry(l.Position);
     formatText_->setGeometry(l.Format);
     // The view's grip stands in for the status line's while that is hidden;
     // beside the grid, the folder's panel and the grid's corner resize.

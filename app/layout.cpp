@@ -37,7 +37,11 @@ TLayout ComputeLayout(const TLayoutInput& in)
     l.Resolution = {kResolutionLeft, 0, kResolutionWidth, kStatusHeight};
     // At the status line's right end, which the grid moves in to the view's.
     l.Format = {l.StatusLine.right() + 1 + frame - kFormatWidth - 13, 0, kFormatWidth, kStatusHeight};
-    const int textWidth = l.Format.left() - kResolutionLeft - kResolutionWidth - 40;
+    // The folder position gives way to the file name in a narrow window.
+    const int room = l.Format.left() - kResolutionLeft - kResolutionWidth - 40;
+    const int position = room >= 2 * kPositionWidth ? kPositionWidth : 0;
+    l.Position = {l.Format.left() - position, 0, position, kStatusHeight};
+    const int textWidth = room - position;
     l.StatusText = {kResolutionLeft + kResolutionWidth + 20, 0, std::max(textWidth, 0), kStatusHeight};
     return l;
 }

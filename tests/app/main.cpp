@@ -81,6 +81,7 @@ std::unique_ptr<TForm1> MakeWindow(const QString& folder, QSize viewSize, QStrin
     d.ChooseFileToSave = [](const QStringList&, const QString&) -> QString { qFatal("unexpected save dialog"); };
     d.ChooseProgram = []() -> QString { qFatal("unexpected program dialog"); };
     d.ChooseFolder = [](const QString&) -> QString { qFatal("unexpected folder dialog"); };
+    d.ChoosePaletteFile = [](const QStringList&, const QString&) -> QString { qFatal("unexpected palette dialog"); };
     d.AskSelectorSize = []() -> std::optional<QSize> { qFatal("unexpected selector dialog"); };
     // No outside converters and no plugin offer: what opens must not depend
     // on the tools installed on the machine, and no question may pop up.
@@ -138,7 +139,11 @@ int main(int argc, char** argv)
         {"zoom_layout", MakeZoomLayoutTest}, {"window", MakeWindowTest},
         {"opening", MakeOpeningTest},
         {"single_instance", MakeSingleInstanceTest}, {"edit", MakeEditTest},
-        {"folder", MakeFolderTest},       {"grid", MakeGridTest},
+        {"folder", MakeFolderTest},
+        {"effects", MakeEffectsTest}, {"value_pop", MakeValuePopTest},
+        {"effect_dialogs", MakeEffectDialogsTest},
+        {"commands", MakeCommandsTest}, {"animation", MakeAnimationTest},
+        {"grid", MakeGridTest},
     };
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s SUITE [options]\n", argv[0]);

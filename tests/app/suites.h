@@ -32,6 +32,11 @@ QObject* MakeOpeningTest();
 QObject* MakeSingleInstanceTest();
 QObject* MakeEditTest();
 QObject* MakeFolderTest();
+QObject* MakeEffectsTest();
+QObject* MakeValuePopTest();
+QObject* MakeEffectDialogsTest();
+QObject* MakeCommandsTest();
+QObject* MakeAnimationTest();
 QObject* MakeGridTest();
 
 // Files the tests open: pictures encoded by the library's own encoders.
