@@ -370,6 +370,42 @@ private slots:
         QCOMPARE(cached, QStringList({"a.png"}));
     }
 
+    void AFolderWhereTheCacheCannotBeWrittenShowsItsThumbnailsWithoutAMessage()
+    {
+        const struct {
+            const char* Name;
+            std::function<void(const QString&)> Prepare;
+            bool ByPermission; // which rights above the owner's ignore
+        } cases[] = {
+            {"the cache's name taken by a folder", [](const QString& d) { QDir().mkpath(d + "/Thumbs.tdb"); }, false},
+            {"a folder without write permission",
+             [](const QString& d) { QFile::setPermissions(d, QFile::ReadOwner | QFile::ExeOwner); }, true},
+        };
+        for (const auto& c : cases) {
+            QTemporaryDir dir;
+            const QString pics = dir.filePath("pics");
+            QDir().mkpath(pics);
+            WriteFile(pics + "/a.png", SolidPng(kRed));
+            WriteFile(pics + "/b.jpg", SolidJpeg(kBlue));
+            c.Prepare(pics);
+            const QStringList before = QDir(pics).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+            if (c.ByPermission && QFileInfo(pics).isWritable()) {
+                qInfo("skipped \"%s\": running with rights that ignore folder permissions", c.Name);
+                continue;
+            }
+            // Every message box of the window fails the test.
+            auto form = Browsing(dir.path(), pics + "/a.png");
+            QFile::setPermissions(pics, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QVERIFY2(form->Browser().Made() == 2, c.Name);
+            TThumbGrid* grid = GridOf(*form);
+            const QImage drawn = Drawn(grid);
+            QVERIFY2(Near(drawn.pixel(PictureMiddle(grid, IndexOf(*form, "a.png"))), kRed), c.Name);
+            QVERIFY2(Near(drawn.pixel(PictureMiddle(grid, IndexOf(*form, "b.jpg"))), kBlue), c.Name);
+            // No cache and no temporary file left behind.
+            QCOMPARE(QDir(pics).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+        }
+    }
+
     void ASecondVisitIsInstant()
     {
         QTemporaryDir dir;
