@@ -66,6 +66,11 @@ enum class TCommand : uint8_t {
     OpenBmpWithProgram,
     OpenBmpWithEditor,
     AddProgram,
+    DownloadImages,
+    RegisterFormats,
+    RoyaltyFreeImages,
+    Website,
+    About,
     Count
 };
 

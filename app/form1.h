@@ -27,6 +27,9 @@
 namespace pelk {
 class TPluginOffer;
 }
+namespace pelk::tools {
+class TWindowTools;
+}
 
 class QLabel;
 class QMenu;
@@ -76,6 +79,7 @@ public:
     TEditSession& Session() const { return *session_; }
     TViewModes& Modes() const { return *modes_; }
     TFolderStepping& Stepping() const { return *stepping_; }
+    tools::TWindowTools& Tools() const { return *windowTools_; }
     const TAnimationPlayer& Player() const { return player_; }
     const TCommands& Commands() const { return commands_; }
     TDialogs& Dialogs() { return dialogs_; }
@@ -134,6 +138,8 @@ private:
     void OpenAndList(const QString& fileName);
     void Opened(const QString& fileName, bool showErrors, const TDecoded& decoded);
     void ShowPreviewOf(const TEarlyOpen& early);
+    // The session shows a picture without a file: no open may replace it.
+    void ShowUnsaved();
     void ToggleCacheThumbnails();
     void ToggleSingleInstance();
 
@@ -178,6 +184,7 @@ private:
     std::unique_ptr<TViewModes> modes_;
     std::unique_ptr<TFolderStepping> stepping_;
     TOpenWith* openWith_ = nullptr;
+    std::unique_ptr<tools::TWindowTools> windowTools_;
 };
 
 } // namespace pelk::app

@@ -17,6 +17,7 @@
 #include "app/plugins/plugin_offer.h"
 #include "app/theme_pop.h"
 #include "app/view_modes.h"
+#include "tools/window_tools.h"
 
 namespace pelk::app {
 
@@ -107,10 +108,10 @@ const TMenuRow kMainMenu[] = {
     {1, "frames to GIF"},
     {0, "Crop Selection", C::CropSelection},
     {0, "Batch Processing"},
-    {1, "Download images from Webpage"},
+    {1, "Download images from Webpage", C::DownloadImages},
     {0, "-"},
     {0, "Download Plugins", C::DownloadPlugins},
-    {0, "Register formats"},
+    {0, "Register formats", C::RegisterFormats},
     {0, "Keyboard shortcuts"},
     {0, "Browse images", C::BrowseImages},
     {0, "Settings"},
@@ -118,9 +119,9 @@ const TMenuRow kMainMenu[] = {
     {1, "Cache thumbnails", C::CacheThumbnails},
     {1, "Single instance only", C::SingleInstance},
     {0, "-"},
-    {0, "Royalty free images"},
-    {0, "Website"},
-    {0, "About"},
+    {0, "Royalty free images", C::RoyaltyFreeImages},
+    {0, "Website", C::Website},
+    {0, "About", C::About},
 };
 
 const TMenuRow kViewMenu[] = {
@@ -225,6 +226,24 @@ void TForm1::BindCommands()
     bind(C::OpenBmpWithProgram, [w] { w->OpenBmpWithProgram(); });
     bind(C::OpenBmpWithEditor, [w] { w->OpenBmpWithEditor(); });
     bind(C::AddProgram, [w] { w->AddProgram(); });
+
+    tools::TWindowTools* t = windowTools_.get();
+    bind(C::DesktopScreenshot, [t] { t->DesktopScreenshot1Click(); });
+    bind(C::WebsiteScreenshot, [t] { t->WebsiteScreenshot1Click(); });
+    bind(C::YoutubeScreenshot, [t] { t->YoutubeScreenshot1Click(); });
+    bind(C::DownloadImages, [t] { t->DownloadImages1Click(); });
+    bind(C::Print, [t] { t->PrintImage1Click(); }, loaded);
+    bind(C::Scan, [t] { t->ScanImage1Click(); });
+    bind(C::RegisterFormats, [this, t] {
+        Resizer();
+        t->RegisterFormats1Click();
+    });
+    bind(C::RoyaltyFreeImages, [t] { t->RoyaltyFreeImages1Click(); });
+    bind(C::Website, [t] { t->Website1Click(); });
+    bind(C::About, [this, t] {
+        Resizer();
+        t->About1Click();
+    });
 }
 
 void TForm1::BuildToolbar()

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/convert_options.h"
+#include "cli/fetch_images.h"
 #include "cli/frames.h"
 #include "formats/extension.h"
 #include "formats/external_tools.h"
@@ -21,6 +22,7 @@ const char kUsage[] = "usage: pelk convert INPUT OUTPUT [OPTION ARGUMENT]...\n"
                       "       pelk frames INPUT\n"
                       "       pelk formats\n"
                       "       pelk effects\n"
+                      "       pelk fetch-images URL FOLDER\n"
                       "       pelk --help | --version\n";
 
 const char kHelp[] = "Pelk Viewer's command-line tool.\n"
@@ -29,7 +31,8 @@ const char kHelp[] = "Pelk Viewer's command-line tool.\n"
                      "  info INPUT            print the picture's size and format word, e.g. 640x480 PPM\n"
                      "  frames INPUT          decode every frame of an animation and print its delays\n"
                      "  formats               list the extensions read and the keys written\n"
-                     "  effects               list the effects with their codes, menu entries and values\n";
+                     "  effects               list the effects with their codes, menu entries and values\n"
+                     "  fetch-images URL FOLDER  save every image of a web page into FOLDER\n";
 
 const char kHelpEnd[] = "\n"
                         "Options of convert run on the picture in the order given, before it is written.\n"
@@ -169,5 +172,7 @@ int main(int argc, char** argv)
         return Formats();
     if (command == "effects" && argc == 2)
         return Effects();
+    if (command == "fetch-images" && argc == 4)
+        return pelk::cli::FetchImages(argv);
     return Usage();
 }

@@ -80,6 +80,10 @@ std::unique_ptr<TForm1> MakeWindow(const QString& folder, QSize viewSize, QStrin
     d.ChooseFileToSave = [](const QStringList&, const QString&) -> QString { qFatal("unexpected save dialog"); };
     d.ChooseProgram = []() -> QString { qFatal("unexpected program dialog"); };
     d.AskSelectorSize = []() -> std::optional<QSize> { qFatal("unexpected selector dialog"); };
+    d.AskText = [](const QString& title, const QString&) -> QString { qFatal("unexpected question %s", qPrintable(title)); };
+    d.ChooseItem = [](const QString& title, const QString&, const QStringList&) -> int {
+        qFatal("unexpected choice %s", qPrintable(title));
+    };
     // No outside converters and no plugin offer: what opens must not depend
     // on the tools installed on the machine, and no question may pop up.
     form->SetTools({});

@@ -1,0 +1,21 @@
+// The transfers behind "Website Screenshot" and "Youtube Screenshot": the
+// maker's two services and the preview picture they point to, each read
+// whole into memory within a size limit.
+#pragma once
+
+#include <QPointer>
+
+#include "tools/tools_module.h"
+
+class QNetworkReply;
+
+namespace pelk::tools {
+
+// A rendered page or a preview picture is a few megabytes at most.
+inline constexpr qint64 kMaxServiceAnswer = qint64(64) << 20;
+
+// Reads the reply whole and hands the body or what failed to done, unless
+// context is gone by then; the reply is deleted afterwards.
+void DeliverReply(QNetworkReply* reply, QObject* context, TFetched done, qint64 limit = kMaxServiceAnswer);
+
+} // namespace pelk::tools
