@@ -7,6 +7,7 @@
 #include <QTemporaryFile>
 #include <gumbo.h>
 #include <set>
+#include <sys/stat.h>
 
 namespace pelk::tools {
 
@@ -40,6 +41,17 @@ void Walk(const GumboNode* node, QString& base, QStringList& sources)
 }
 
 constexpr int kMaxNameBytes = 200;
+
+// The process's file creation mask, read without changing it.
+unsigned ProcessUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:"))
+                return line.mid(6).trimmed().toUInt(nullptr, 8);
+    return 022;
+}
 
 } // namespace
 
@@ -159,20 +171,18 @@ void TWebImages::Fetch(const QUrl& address)
 {
     current_ = address;
     tooLarge_ = timedOut_ = writeFailed_ = false;
-    refusedRedirect_.clear();
+    redirects_ = 0;
+    deadline_.start(limits_.TimeLimit);
+    Request(address);
+}
+
+void TWebImages::Request(const QUrl& address)
+{
     QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(limits_.MaxRedirects);
+    // Each hop is checked here: its scheme, and how many there were.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("PelkViewer"));
     reply_ = network_.get(request);
-    connect(reply_, &QNetworkReply::redirected, this, [this](const QUrl& to) {
-        if (WebScheme(to)) {
-            emit reply_->redirectAllowed();
-            return;
-        }
-        refusedRedirect_ = to.toString();
-        reply_->abort();
-    });
     connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
         if (reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong() > limits_.MaxBytes) {
             tooLarge_ = true;
@@ -181,13 +191,37 @@ void TWebImages::Fetch(const QUrl& address)
     });
     connect(reply_, &QNetworkReply::readyRead, this, &TWebImages::Received);
     connect(reply_, &QNetworkReply::finished, this, &TWebImages::Ended);
-    deadline_.start(limits_.TimeLimit);
+}
+
+bool TWebImages::FollowRedirect(QString& error)
+{
+    const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray location = reply_->rawHeader("Location");
+    if (status < 300 || status > 399 || location.isEmpty() || reply_->error() != QNetworkReply::NoError)
+        return false;
+    const QUrl to = reply_->url().resolved(QUrl::fromEncoded(location));
+    if (!WebScheme(to))
+        error = QStringLiteral("redirected to %1, which is neither http nor https").arg(to.toString());
+    else if (redirects_ >= limits_.MaxRedirects)
+        error = QStringLiteral("more than %1 redirects").arg(limits_.MaxRedirects);
+    else {
+        ++redirects_;
+        Request(to);
+        return true;
+    }
+    return false;
 }
 
 void TWebImages::Received()
 {
-    if (!reply_ || tooLarge_ || writeFailed_)
+    if (!reply_ || !reply_->isOpen() || tooLarge_ || writeFailed_)
         return;
+    // A redirect's own body is not the image.
+    const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 300 && status <= 399) {
+        reply_->readAll();
+        return;
+    }
     const QByteArray bytes = reply_->readAll();
     const qint64 had = onPage_ ? page_.size() : (file_ ? file_->size() : 0);
     if (had + bytes.size() > limits_.MaxBytes) {
@@ -199,32 +233,30 @@ void TWebImages::Received()
         page_ += bytes;
         return;
     }
-    if (!file_) {
-        file_ = std::make_unique<QTemporaryFile>(QDir(folder_).filePath(QStringLiteral(".pelk-download-XXXXXX")));
-        if (!file_->open()) {
-            writeFailed_ = true;
-            reply_->abort();
-            return;
-        }
-    }
-    if (file_->write(bytes) != bytes.size()) {
+    if (!file_)
+        OpenFile();
+    if (writeFailed_ || file_->write(bytes) != bytes.size()) {
         writeFailed_ = true;
         reply_->abort();
     }
 }
 
+void TWebImages::OpenFile()
+{
+    file_ = std::make_unique<QTemporaryFile>(QDir(folder_).filePath(QStringLiteral(".pelk-download-XXXXXX")));
+    // A saved image gets the mode any new file would, not the temporary's.
+    if (!file_->open() || ::fchmod(file_->handle(), 0666 & ~mode_t(ProcessUmask())) != 0)
+        writeFailed_ = true;
+}
+
 QString TWebImages::Failure() const
 {
-    if (!refusedRedirect_.isEmpty())
-        return QStringLiteral("redirected to %1, which is neither http nor https").arg(refusedRedirect_);
     if (tooLarge_)
         return QStringLiteral("larger than %1 bytes").arg(limits_.MaxBytes);
     if (timedOut_)
         return QStringLiteral("not received within %1 seconds").arg(limits_.TimeLimit.count() / 1000.0);
     if (writeFailed_)
         return QStringLiteral("could not be written into %1").arg(QDir::toNativeSeparators(folder_));
-    if (reply_->error() == QNetworkReply::TooManyRedirectsError)
-        return QStringLiteral("more than %1 redirects").arg(limits_.MaxRedirects);
     if (reply_->error() != QNetworkReply::NoError)
         return reply_->errorString();
     const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -235,9 +267,13 @@ QString TWebImages::Failure() const
 
 void TWebImages::Ended()
 {
-    deadline_.stop();
     Received();
-    QString error = report_.Cancelled ? QStringLiteral("cancelled") : Failure();
+    QString error;
+    if (!report_.Cancelled && !tooLarge_ && !timedOut_ && FollowRedirect(error))
+        return;
+    deadline_.stop();
+    if (error.isEmpty())
+        error = report_.Cancelled ? QStringLiteral("cancelled") : Failure();
     reply_->deleteLater();
     const QUrl finalUrl = reply_->url();
     reply_ = nullptr;
@@ -271,12 +307,8 @@ void TWebImages::PageEnded(const QByteArray& page, const QString& error)
 void TWebImages::ImageEnded(const QString& error)
 {
     const QString address = addresses_[next_].toString();
-    if (error.isEmpty() && !file_) {
-        // Nothing received: an empty file still counts as the image.
-        file_ = std::make_unique<QTemporaryFile>(QDir(folder_).filePath(QStringLiteral(".pelk-download-XXXXXX")));
-        if (!file_->open())
-            writeFailed_ = true;
-    }
+    if (error.isEmpty() && !file_)
+        OpenFile(); // nothing received: an empty file still is the image
     QString failure = error.isEmpty() && writeFailed_ ? Failure() : error;
     if (failure.isEmpty()) {
         file_->close();

@@ -73,6 +73,10 @@ signals:
 
 private:
     void Fetch(const QUrl& address);
+    void Request(const QUrl& address);
+    // The redirect a finished reply asks for; false when it asks for none.
+    bool FollowRedirect(QString& error);
+    void OpenFile();
     void Received();
     void Ended();
     void PageEnded(const QByteArray& page, const QString& error);
@@ -88,7 +92,7 @@ private:
     QUrl current_;
     QString folder_;
     bool running_ = false, onPage_ = false, tooLarge_ = false, timedOut_ = false, writeFailed_ = false;
-    QString refusedRedirect_;
+    int redirects_ = 0;
     QByteArray page_;
     std::unique_ptr<QTemporaryFile> file_;
     QList<QUrl> addresses_;

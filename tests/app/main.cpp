@@ -132,6 +132,7 @@ int main(int argc, char** argv)
         {"opening", MakeOpeningTest},
         {"single_instance", MakeSingleInstanceTest}, {"edit", MakeEditTest},
         {"folder", MakeFolderTest},
+        {"web_images", MakeWebImagesTest},
     };
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s SUITE [options]\n", argv[0]);

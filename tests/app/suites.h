@@ -30,6 +30,7 @@ QObject* MakeOpeningTest();
 QObject* MakeSingleInstanceTest();
 QObject* MakeEditTest();
 QObject* MakeFolderTest();
+QObject* MakeWebImagesTest();
 
 // Files the tests open: pictures encoded by the library's own encoders.
 QByteArray JpegBytes(int width, int height);
