@@ -110,10 +110,17 @@ bool RemoveIfThere(const QString& path, QString& error)
     return false;
 }
 
-// An argument of Exec in double quotes, with the escapes the desktop entry
-// format asks for; control characters cannot be written at all.
+// An argument of Exec: as it is when it holds none of the characters the
+// desktop entry format reserves (some desktop tools read no quotes), else
+// in double quotes with the escapes the format asks for; control
+// characters cannot be written at all.
 bool QuoteExec(const QString& program, QString& quoted)
 {
+    const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`%=");
+    if (std::none_of(program.begin(), program.end(), [&](QChar c) { return reserved.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7F; })) {
+        quoted = program;
+        return true;
+    }
     quoted = QStringLiteral("\"");
     for (QChar c : program) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
@@ -190,6 +197,7 @@ QByteArray EditedMimeApps(const QByteArray& old, const QStringList& defaults, co
     struct TGroup {
         QString Header; // empty for the lines before the first group
         QStringList Lines;
+        bool Made = false; // by us, this time
     };
     QList<TGroup> groups = {{}};
     for (const QString& line : QString::fromUtf8(old).split('\n'))
@@ -199,7 +207,7 @@ QByteArray EditedMimeApps(const QByteArray& old, const QStringList& defaults, co
             groups.last().Lines.append(line);
     for (int g = 0; g < 2; ++g) {
         if (std::none_of(groups.begin(), groups.end(), [&](const TGroup& x) { return x.Header == headers[g]; }))
-            groups.append({headers[g], {}});
+            groups.append({headers[g], {}, true});
         for (TGroup& group : groups) {
             if (group.Header != headers[g])
                 continue;
@@ -240,7 +248,7 @@ QByteArray EditedMimeApps(const QByteArray& old, const QStringList& defaults, co
         if (ofOurs && std::all_of(group.Lines.begin(), group.Lines.end(), [](const QString& l) { return l.trimmed().isEmpty(); }))
             continue;
         if (!group.Header.isEmpty()) {
-            if (!out.isEmpty() && !out.last().trimmed().isEmpty())
+            if (group.Made && !out.isEmpty() && !out.last().trimmed().isEmpty())
                 out.append(QString());
             out.append(group.Header);
         }

@@ -132,7 +132,7 @@ int main(int argc, char** argv)
         {"opening", MakeOpeningTest},
         {"single_instance", MakeSingleInstanceTest}, {"edit", MakeEditTest},
         {"folder", MakeFolderTest},
-        {"web_images", MakeWebImagesTest},
+        {"web_images", MakeWebImagesTest}, {"associations", MakeAssociationsTest},
     };
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s SUITE [options]\n", argv[0]);

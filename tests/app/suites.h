@@ -31,6 +31,7 @@ QObject* MakeSingleInstanceTest();
 QObject* MakeEditTest();
 QObject* MakeFolderTest();
 QObject* MakeWebImagesTest();
+QObject* MakeAssociationsTest();
 
 // Files the tests open: pictures encoded by the library's own encoders.
 QByteArray JpegBytes(int width, int height);
