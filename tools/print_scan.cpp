@@ -47,12 +47,13 @@ struct TSaneDevice {
     }
 };
 
-// A sample of the frame's depth at sample index i of a row, as 0..255.
-int Sample(const uint8_t* row, int depth, qint64 i)
+// A sample of the frame's depth at sample index i of a row, as 0..255. A
+// set bit is black in grey and full intensity in colour.
+int Sample(const uint8_t* row, int depth, qint64 i, bool grey)
 {
     switch (depth) {
     case 1:
-        return (row[i / 8] >> (7 - i % 8)) & 1 ? 0 : 255; // a set bit is black
+        return ((row[i / 8] >> (7 - i % 8)) & 1) != grey ? 255 : 0;
     case 8:
         return row[i];
     default: {
@@ -182,8 +183,10 @@ QImage AcquirePage(const QString& name, QString& error)
         const int channels = p.format == SANE_FRAME_RGB ? 3 : 1;
         if ((depth != 1 && depth != 8 && depth != 16) || p.pixels_per_line <= 0 || p.bytes_per_line <= 0 ||
             qint64(p.pixels_per_line) * channels * depth > qint64(p.bytes_per_line) * 8 ||
-            p.pixels_per_line > kMaxScanSide || (p.format == SANE_FRAME_RGB && depth == 1)) {
-            error = QStringLiteral("The scanner sends pictures of a kind this program does not read.");
+            p.pixels_per_line > kMaxScanSide) {
+            error = QStringLiteral("The scanner sends pictures of a kind this program does not read "
+                                   "(frame format %1, depth %2, %3 pixels in %4 bytes a line).")
+                        .arg(p.format).arg(depth).arg(p.pixels_per_line).arg(p.bytes_per_line);
             return {};
         }
         std::vector<uint8_t> bytes;
@@ -205,17 +208,19 @@ QImage AcquirePage(const QString& name, QString& error)
             return {};
         }
         const int shift = p.format == SANE_FRAME_RED ? 16 : p.format == SANE_FRAME_GREEN ? 8 : 0;
+        const bool grey = p.format == SANE_FRAME_GRAY;
         for (int y = 0; y < std::min<qint64>(lines, picture.height()); ++y) {
             const uint8_t* row = bytes.data() + qint64(y) * p.bytes_per_line;
             auto* out = reinterpret_cast<QRgb*>(picture.scanLine(y));
             for (int x = 0; x < picture.width(); ++x) {
                 if (p.format == SANE_FRAME_RGB)
-                    out[x] = qRgb(Sample(row, depth, 3 * x), Sample(row, depth, 3 * x + 1), Sample(row, depth, 3 * x + 2));
-                else if (p.format == SANE_FRAME_GRAY) {
-                    const int v = Sample(row, depth, x);
+                    out[x] = qRgb(Sample(row, depth, 3 * x, false), Sample(row, depth, 3 * x + 1, false),
+                                  Sample(row, depth, 3 * x + 2, false));
+                else if (grey) {
+                    const int v = Sample(row, depth, x, true);
                     out[x] = qRgb(v, v, v);
                 } else
-                    out[x] = (out[x] & ~(0xFFu << shift)) | 0xFF000000u | (QRgb(Sample(row, depth, x)) << shift);
+                    out[x] = (out[x] & ~(0xFFu << shift)) | 0xFF000000u | (QRgb(Sample(row, depth, x, false)) << shift);
             }
         }
     }

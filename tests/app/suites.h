@@ -32,6 +32,7 @@ QObject* MakeEditTest();
 QObject* MakeFolderTest();
 QObject* MakeWebImagesTest();
 QObject* MakeAssociationsTest();
+QObject* MakePrintScanTest();
 
 // Files the tests open: pictures encoded by the library's own encoders.
 QByteArray JpegBytes(int width, int height);
