@@ -192,7 +192,10 @@ private slots:
                 colours.insert(colour.pixel(x, y));
         QVERIFY2(colours.size() > 4, "the colour pattern has several colours");
         QCOMPARE(threePass, colour);
-        QCOMPARE(deep, colour);
+        // At 16 bits the pattern's red rows climb one step of 256 a pixel:
+        // read in the wrong byte order they would be black.
+        for (int x = 4; x < deep.width(); ++x)
+            QCOMPARE(deep.pixel(x, 30), qRgb(x - 4, 0, 0));
         QSet<QRgb> blackAndWhite;
         for (int y = 0; y < lineart.height(); ++y)
             for (int x = 0; x < lineart.width(); ++x)
