@@ -201,14 +201,16 @@ private slots:
             for (int x = 0; x < lineart.width(); ++x)
                 blackAndWhite.insert(lineart.pixel(x, y));
         QCOMPARE(blackAndWhite, (QSet<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)}));
-        // A bit a channel: the eight corners of the colour cube.
+        // A bit a channel: corners of the colour cube, and more than grey.
+        QSet<QRgb> corners;
         for (int y = 0; y < colourBits.height(); ++y)
             for (int x = 0; x < colourBits.width(); ++x) {
                 const QRgb c = colourBits.pixel(x, y);
                 for (int v : {qRed(c), qGreen(c), qBlue(c)})
                     QVERIFY(v == 0 || v == 255);
+                corners.insert(c);
             }
-        QVERIFY(colourBits.pixel(1, 1) != qRgb(0, 0, 0) || colourBits.pixel(colourBits.width() / 2, 1) != qRgb(0, 0, 0));
+        QVERIFY(corners.contains(qRgb(255, 0, 0)) && corners.contains(qRgb(0, 0, 255)));
     }
 
     void ScanImageBringsThePageIntoTheView()
