@@ -133,7 +133,7 @@ int main(int argc, char** argv)
         {"single_instance", MakeSingleInstanceTest}, {"edit", MakeEditTest},
         {"folder", MakeFolderTest},
         {"web_images", MakeWebImagesTest}, {"associations", MakeAssociationsTest},
-        {"print_scan", MakePrintScanTest},
+        {"print_scan", MakePrintScanTest}, {"screenshot", MakeScreenshotTest},
     };
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s SUITE [options]\n", argv[0]);

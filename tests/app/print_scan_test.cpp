@@ -218,8 +218,8 @@ private slots:
         TSaneTest sane("mode Color\ndepth 8\n");
         const QImage expected = Scanned();
         QTemporaryDir dir;
-        auto form = MakeWindow(dir.path());
         tools::TToolsModuleImpl module;
+        auto form = MakeWindow(dir.path());
         form->Tools().SetModule(&module);
         form->Commands().Run(TCommand::Scan);
         QVERIFY(form->Tools().Busy());
@@ -245,8 +245,8 @@ private slots:
     {
         TSaneTest sane("", false);
         QTemporaryDir dir;
-        auto form = MakeWindow(dir.path());
         tools::TToolsModuleImpl module;
+        auto form = MakeWindow(dir.path());
         form->Tools().SetModule(&module);
         QString warned;
         form->Dialogs().Warn = [&](const QString& m) { warned = m; };

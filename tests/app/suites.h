@@ -33,6 +33,7 @@ QObject* MakeFolderTest();
 QObject* MakeWebImagesTest();
 QObject* MakeAssociationsTest();
 QObject* MakePrintScanTest();
+QObject* MakeScreenshotTest();
 
 // Files the tests open: pictures encoded by the library's own encoders.
 QByteArray JpegBytes(int width, int height);

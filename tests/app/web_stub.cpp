@@ -26,9 +26,17 @@ void TWebStub::Accept()
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, received = QByteArray()]() mutable {
             received += socket->readAll();
-            if (!received.contains("\r\n\r\n"))
+            const qsizetype headEnd = received.indexOf("\r\n\r\n");
+            if (headEnd < 0)
+                return;
+            qint64 bodySize = 0;
+            for (const QByteArray& line : received.left(headEnd).split('\n'))
+                if (line.toLower().startsWith("content-length:"))
+                    bodySize = line.mid(15).trimmed().toLongLong();
+            if (received.size() < headEnd + 4 + bodySize)
                 return;
             const QByteArray path = received.left(received.indexOf("\r\n")).split(' ').value(1);
+            requests_.append(received);
             received.clear();
             asked_.append(path);
             const TWebAnswer answer = answers_.value(path, TWebAnswer{404, "not here", {}, false});

@@ -26,15 +26,16 @@ public:
     // "http://127.0.0.1:<port>"
     QString Host() const;
     void Serve(const QByteArray& path, TWebAnswer answer) { answers_[path] = std::move(answer); }
-    // The paths asked for, in order.
+    // The paths asked for, in order, and each request whole.
     const QList<QByteArray>& Asked() const { return asked_; }
+    const QList<QByteArray>& Requests() const { return requests_; }
 
 private:
     void Accept();
 
     QTcpServer server_;
     QMap<QByteArray, TWebAnswer> answers_;
-    QList<QByteArray> asked_;
+    QList<QByteArray> asked_, requests_;
 };
 
 } // namespace pelk::app::test
