@@ -134,6 +134,7 @@ int main(int argc, char** argv)
         {"folder", MakeFolderTest},
         {"web_images", MakeWebImagesTest}, {"associations", MakeAssociationsTest},
         {"print_scan", MakePrintScanTest}, {"screenshot", MakeScreenshotTest},
+        {"about", MakeAboutTest},
     };
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s SUITE [options]\n", argv[0]);

@@ -34,6 +34,7 @@ QObject* MakeWebImagesTest();
 QObject* MakeAssociationsTest();
 QObject* MakePrintScanTest();
 QObject* MakeScreenshotTest();
+QObject* MakeAboutTest();
 
 // Files the tests open: pictures encoded by the library's own encoders.
 QByteArray JpegBytes(int width, int height);
