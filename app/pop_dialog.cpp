@@ -49,6 +49,13 @@ TPopDialog::TPopDialog(QWidget* parent, const QString& title, QSize size)
 
 QPushButton* TPopDialog::AddButton(const QString& caption)
 {
+    QPushButton* b = MakeButton(caption);
+    buttons_->addWidget(b);
+    return b;
+}
+
+QPushButton* TPopDialog::MakeButton(const QString& caption)
+{
     auto* b = new QPushButton(caption, this);
     b->setFlat(true);
     b->setCursor(Qt::PointingHandCursor);
@@ -56,7 +63,6 @@ QPushButton* TPopDialog::AddButton(const QString& caption)
     b->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:none;padding:4px 18px;color:#202020}"
                                     "QPushButton:hover{background:#dcdcdc}QPushButton:pressed{background:#cfcfcf}")
                          .arg(QColor(kButtonGrey).name()));
-    buttons_->addWidget(b);
     return b;
 }
 

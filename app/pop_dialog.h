@@ -18,6 +18,8 @@ public:
     // The dialog's content goes here, above the button row.
     QBoxLayout* Body() const { return body_; }
     QPushButton* AddButton(const QString& caption);
+    // A button of the same look, for the caller to place.
+    QPushButton* MakeButton(const QString& caption);
     // Centred on the parent window, or on the screen without one.
     void Centre();
 

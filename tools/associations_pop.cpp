@@ -27,7 +27,7 @@ TAssociationsPop::TAssociationsPop(QWidget* parent, TAssociationPlaces places, Q
     list_->setFlow(QListView::LeftToRight);
     list_->setWrapping(true);
     list_->setResizeMode(QListView::Adjust);
-    list_->setUniformItemSizes(true);
+    list_->setTextElideMode(Qt::ElideNone);
     list_->setGridSize(QSize((560 - 32 - 24) / kColumns, 22));
     for (const char* e : AssociationList()) {
         auto* item = new QListWidgetItem(QString::fromLatin1(e), list_);

@@ -29,8 +29,9 @@ TWebImagesPop::TWebImagesPop(QWidget* parent, TWebImageLimits limits, std::funct
     auto* row = new QHBoxLayout;
     folder_ = new QLineEdit;
     folder_->setReadOnly(true);
-    auto* browse = new QPushButton(QStringLiteral("..."));
-    browse->setCursor(Qt::PointingHandCursor);
+    QPushButton* browse = MakeButton(QStringLiteral("..."));
+    browse->setMinimumSize(40, 24);
+    browse->setAutoDefault(false);
     row->addWidget(folder_, 1);
     row->addWidget(browse);
     Body()->addLayout(row);
