@@ -206,6 +206,7 @@ bool TWebImages::FollowRedirect(QString& error)
         error = QStringLiteral("more than %1 redirects").arg(limits_.MaxRedirects);
     else {
         ++redirects_;
+        reply_->deleteLater();
         Request(to);
         return true;
     }
