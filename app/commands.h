@@ -57,6 +57,7 @@ enum class TCommand : uint8_t {
     Minimalist,
     ColorInformation,
     CountColours,
+    ReplacePixel,
     DownloadPlugins,
     ChangeTheme,
     CacheThumbnails,

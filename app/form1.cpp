@@ -13,6 +13,8 @@
 #include "app/chrome.h"
 #include "app/colour_panel.h"
 #include "app/edit_session.h"
+#include "app/effects.h"
+#include "app/effects_menu.h"
 #include "app/folder_stepping.h"
 #include "app/image_view.h"
 #include "app/layout.h"
@@ -57,6 +59,10 @@ void TForm1::FormCreate()
         },
         [this] { modes_->AdjustZoom(); });
     openWith_ = new TOpenWith(*session_, view_, dialogs_, settings_.CustomEditors, this);
+    effects_ = new TEffects(view_, *session_, player_, dialogs_, this);
+    effectsMenu_ = new TEffectsMenu(*effects_, view_, dialogs_, this);
+    connect(effects_, &TEffects::EnabledChanged, this, &TForm1::RefreshPictures);
+    connect(effects_, &TEffects::PictureChanged, this, &TForm1::UpdateResolutionText);
     connect(session_, &TEditSession::StateChanged, this, &TForm1::RefreshPictures);
     connect(session_, &TEditSession::PictureChanged, this, &TForm1::UpdateResolutionText);
     // A pasted picture has no file: the program's folder stands for its name.
@@ -96,6 +102,10 @@ void TForm1::FormCreate()
     ApplyTheme();
     Resizer();
 
+    TToolOptions converter;
+    if (settings_.Plugins.ToolTimeLimit > 0)
+        converter.TimeLimit = std::chrono::seconds(settings_.Plugins.ToolTimeLimit);
+    effects_->SetConverterOptions(converter);
     tools_ = [plugins = settings_.Plugins](const TCancel& cancel) { return ViewerToolStep(plugins, {}, cancel); };
     pluginOffer_ = new TPluginOffer(settings_.Plugins, settings_.PluginsAsk, this);
     connect(pluginOffer_, &TPluginOffer::offerMade, this, [this] { settings_.PluginsAsk = true; });

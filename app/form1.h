@@ -38,6 +38,8 @@ namespace pelk::app {
 
 class TColourPanel;
 class TEditSession;
+class TEffects;
+class TEffectsMenu;
 class TFolderStepping;
 class TGrip;
 class TImageView;
@@ -79,6 +81,8 @@ public:
     TEditSession& Session() const { return *session_; }
     TViewModes& Modes() const { return *modes_; }
     TFolderStepping& Stepping() const { return *stepping_; }
+    TEffects& Effects() const { return *effects_; }
+    TEffectsMenu& EffectsMenu() const { return *effectsMenu_; }
     tools::TWindowTools& Tools() const { return *windowTools_; }
     const TAnimationPlayer& Player() const { return player_; }
     const TCommands& Commands() const { return commands_; }
@@ -128,6 +132,7 @@ private:
     void BuildToolbar();
     void BuildStatusLine();
     QMenu* BuildMenu(int which);
+    void PopupEffectsMenu();
     TPicture* AddPicture(QWidget* parent, const char* hint, const char* name);
     // Pictures take the enabled state of their commands.
     void RefreshPictures();
@@ -184,6 +189,8 @@ private:
     std::unique_ptr<TViewModes> modes_;
     std::unique_ptr<TFolderStepping> stepping_;
     TOpenWith* openWith_ = nullptr;
+    TEffects* effects_ = nullptr;
+    TEffectsMenu* effectsMenu_ = nullptr;
     std::unique_ptr<tools::TWindowTools> windowTools_;
 };
 

@@ -1,6 +1,7 @@
 // What the user can press: the toolbar pictures, the main menu and the
 // view's context menu as tables of commands, the keys through the command
 // table, and the binding of each built command to the part that does it.
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
 #include <optional>
@@ -9,6 +10,8 @@
 #include "app/chrome.h"
 #include "app/colour_panel.h"
 #include "app/edit_session.h"
+#include "app/effects.h"
+#include "app/effects_menu.h"
 #include "app/folder_stepping.h"
 #include "app/form1.h"
 #include "app/image_view.h"
@@ -95,7 +98,7 @@ const TMenuRow kMainMenu[] = {
     {0, "Stay on Top", C::StayOnTop},
     {0, "Antialising on Zoom", C::Antialising},
     {0, "Show Color Information", C::ColorInformation},
-    {0, "Replace Pixel"},
+    {0, "Replace Pixel", C::ReplacePixel},
     {0, "-"},
     {0, "Convert file"},
     {1, ".KOA to C64 Multicolor .PRG executable"},
@@ -212,6 +215,10 @@ void TForm1::BindCommands()
     bind(C::Statusbar, [m] { m->ToggleStatusbar(); }, {}, [m] { return m->StatusbarVisible(); });
     bind(C::Minimalist, [m] { m->ToggleMinimalist(); }, {}, [m] { return m->Minimalist(); });
 
+    const auto effectsEnabled = [this] { return effects_->Enabled(); };
+    bind(C::Effects, [this] { PopupEffectsMenu(); }, effectsEnabled);
+    bind(C::ReplacePixel, [this] { effectsMenu_->ReplacePixel(); }, effectsEnabled);
+
     bind(C::ColorInformation, [this] { ColourPanel()->ToggleShown(*view_); }, {},
          [this] { return colourPanel_ && colourPanel_->Shown(); });
     bind(C::FreezeColour, [this] { ColourPanel()->ToggleFrozen(); });
@@ -313,9 +320,33 @@ QMenu* TForm1::BuildMenu(int which)
 
 QMenu* TForm1::MainMenu()
 {
-    if (!mainMenu_)
+    if (!mainMenu_) {
         mainMenu_ = BuildMenu(0);
+        // "Filters" holds a copy of the effects menu; it is enabled while
+        // one of its entries is.
+        for (QAction* a : mainMenu_->actions())
+            if (a->text() == QLatin1String("Filters")) {
+                QMenu* filters = effectsMenu_->MakeCopy(mainMenu_);
+                filters->setTitle(a->text());
+                mainMenu_->insertMenu(a, filters);
+                delete a;
+                break;
+            }
+    }
     return mainMenu_;
+}
+
+void TForm1::PopupEffectsMenu()
+{
+    // At the picture's left edge, just below the toolbar; with the toolbar
+    // hidden, at the pointer.
+    const TPicture* picture = Picture(QStringLiteral("Effects"));
+    if (!toolbar_->isVisible()) {
+        effectsMenu_->Popup(QCursor::pos());
+        return;
+    }
+    const int below = toolbar_->mapToGlobal(QPoint(0, toolbar_->height())).y();
+    effectsMenu_->Popup({picture->mapToGlobal(QPoint(0, 0)).x(), below});
 }
 
 QMenu* TForm1::ViewMenu()

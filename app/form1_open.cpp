@@ -10,6 +10,7 @@
 
 #include "app/association_list.h"
 #include "app/edit_session.h"
+#include "app/effects.h"
 #include "app/folder_stepping.h"
 #include "app/form1.h"
 #include "app/image_view.h"
@@ -39,6 +40,8 @@ void TForm1::OpenImage(const QString& fileName, bool showErrors, std::function<v
         return;
     }
     player_.Stop();
+    // An effect still on its way belongs to the picture that goes.
+    effects_->Cancel();
     session_->ClearUndo();
     session_->SetImageModified(false);
 

@@ -9,8 +9,10 @@
 
 namespace pelk::cli {
 
-int FetchImages(char** argv)
+int FetchImages(int argc, char** argv)
 {
+    if (argc != 2)
+        return 2;
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) {
@@ -18,8 +20,7 @@ int FetchImages(char** argv)
         return 1;
     }
     const std::string program = (self.parent_path() / "pelk-fetch-images").string();
-    // argv is "pelk fetch-images URL FOLDER": the helper takes URL FOLDER.
-    char* const arguments[] = {const_cast<char*>(program.c_str()), argv[2], argv[3], nullptr};
+    char* const arguments[] = {const_cast<char*>(program.c_str()), argv[0], argv[1], nullptr};
     ::execv(program.c_str(), arguments);
     std::fprintf(stderr, "pelk: cannot run %s: %s\n", program.c_str(), std::strerror(errno));
     return 1;

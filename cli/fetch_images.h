@@ -4,8 +4,9 @@
 
 namespace pelk::cli {
 
-// Replaces the process with pelk-fetch-images from pelk's own folder; returns
-// only when that fails, with the exit status.
-int FetchImages(char** argv);
+// argv holds URL and FOLDER. Replaces the process with pelk-fetch-images
+// from pelk's own folder; returns only when that fails (1) or on a usage
+// error (2).
+int FetchImages(int argc, char** argv);
 
 } // namespace pelk::cli

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "cli/convert_options.h"
-#include "cli/fetch_images.h"
 #include "cli/frames.h"
+#include "cli/tool_commands.h"
+#include "cli/thumbs.h"
 #include "formats/extension.h"
 #include "formats/external_tools.h"
 #include "formats/open_chain.h"
@@ -22,8 +23,8 @@ const char kUsage[] = "usage: pelk convert INPUT OUTPUT [OPTION ARGUMENT]...\n"
                       "       pelk frames INPUT\n"
                       "       pelk formats\n"
                       "       pelk effects\n"
-                      "       pelk fetch-images URL FOLDER\n"
-                      "       pelk --help | --version\n";
+                      "       pelk thumbs FOLDER\n";
+const char kUsageEnd[] = "       pelk --help | --version\n";
 
 const char kHelp[] = "Pelk Viewer's command-line tool.\n"
                      "\n"
@@ -32,25 +33,35 @@ const char kHelp[] = "Pelk Viewer's command-line tool.\n"
                      "  frames INPUT          decode every frame of an animation and print its delays\n"
                      "  formats               list the extensions read and the keys written\n"
                      "  effects               list the effects with their codes, menu entries and values\n"
-                     "  fetch-images URL FOLDER  save every image of a web page into FOLDER\n";
+                     "  thumbs FOLDER         make or update the folder's thumbnail cache Thumbs.tdb\n";
 
 const char kHelpEnd[] = "\n"
                         "Options of convert run on the picture in the order given, before it is written.\n"
                         "Exit status: 0 on success, 1 when a file cannot be read or written, 2 on usage errors.\n\n";
 
+void PrintUsage(std::FILE* out)
+{
+    std::fputs(kUsage, out);
+    for (const pelk::cli::TToolCommand& c : pelk::cli::ToolCommands())
+        std::fprintf(out, "       pelk %s %s\n", c.Name, c.Arguments);
+    std::fputs(kUsageEnd, out);
+}
+
 void PrintHelp()
 {
     std::fputs(kHelp, stdout);
+    for (const pelk::cli::TToolCommand& c : pelk::cli::ToolCommands())
+        std::printf("  %-20s  %s\n", c.Name, c.Help);
     std::printf("\nOptions of convert:\n");
     for (const pelk::cli::TConvertOption& o : pelk::cli::ConvertOptions())
         std::printf("  %s %s\n      %s\n", o.Name, o.Argument, o.Help);
     std::fputs(kHelpEnd, stdout);
-    std::fputs(kUsage, stdout);
+    PrintUsage(stdout);
 }
 
 int Usage()
 {
-    std::fputs(kUsage, stderr);
+    PrintUsage(stderr);
     return 2;
 }
 
@@ -172,7 +183,11 @@ int main(int argc, char** argv)
         return Formats();
     if (command == "effects" && argc == 2)
         return Effects();
-    if (command == "fetch-images" && argc == 4)
-        return pelk::cli::FetchImages(argv);
+    if (command == "thumbs" && argc == 3)
+        return pelk::cli::Thumbs(argv[2]);
+    if (const pelk::cli::TToolCommand* tool = pelk::cli::FindToolCommand(command)) {
+        const int status = tool->Run(argc - 2, argv + 2);
+        return status == 2 ? Usage() : status;
+    }
     return Usage();
 }

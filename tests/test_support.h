@@ -87,6 +87,13 @@ void CheckRead(const ReadCase& c);
 // The file a write row makes of source, in memory.
 Bytes WriteAs(const std::string& key, const TQBitmap& source);
 
+// Every channel of every pixel within tolerance; the first few differences
+// are reported.
+void ExpectNearPixels(const TQBitmap& ours, const TQBitmap& theirs, int tolerance);
+// Peak signal-to-noise ratio of the red, green and blue channels in dB
+// (infinite for equal pictures of equal size, 0 for different sizes).
+double Psnr(const TQBitmap& a, const TQBitmap& b);
+
 // The process's umask, read without setting it.
 unsigned CurrentUmask();
 
@@ -99,6 +106,12 @@ bool WaitFor(const std::function<bool()>& condition);
 // Runs a shell command of the test's own making; true on exit status 0.
 bool Run(const std::string& command);
 bool HaveProgram(const std::string& name);
+// A Python interpreter that has Pillow, or empty.
+std::string PillowPython();
+// The picture as a PNG file, for outside programs to read.
+void WritePng(const std::string& path, const TQBitmap& image);
+// A PNG file an outside program wrote, decoded (false when unreadable).
+bool ReadPng(const std::string& path, TQBitmap& image);
 
 // A picture of known, varied pixels for round trips.
 TQBitmap Ramp(int width, int height, bool withAlpha = false);

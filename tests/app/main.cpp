@@ -79,6 +79,7 @@ std::unique_ptr<TForm1> MakeWindow(const QString& folder, QSize viewSize, QStrin
     d.ChooseFileToOpen = [](const QString&, const QString&) -> QString { qFatal("unexpected open dialog"); };
     d.ChooseFileToSave = [](const QStringList&, const QString&) -> QString { qFatal("unexpected save dialog"); };
     d.ChooseProgram = []() -> QString { qFatal("unexpected program dialog"); };
+    d.ChoosePaletteFile = [](const QStringList&, const QString&) -> QString { qFatal("unexpected palette dialog"); };
     d.AskSelectorSize = []() -> std::optional<QSize> { qFatal("unexpected selector dialog"); };
     d.AskText = [](const QString& title, const QString&) -> QString { qFatal("unexpected question %s", qPrintable(title)); };
     d.ChooseItem = [](const QString& title, const QString&, const QStringList&) -> int {
@@ -132,6 +133,8 @@ int main(int argc, char** argv)
         {"opening", MakeOpeningTest},
         {"single_instance", MakeSingleInstanceTest}, {"edit", MakeEditTest},
         {"folder", MakeFolderTest},
+        {"effects", MakeEffectsTest}, {"value_pop", MakeValuePopTest},
+        {"effect_dialogs", MakeEffectDialogsTest},
         {"web_images", MakeWebImagesTest}, {"associations", MakeAssociationsTest},
         {"print_scan", MakePrintScanTest}, {"screenshot", MakeScreenshotTest},
         {"about", MakeAboutTest},

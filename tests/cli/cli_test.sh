@@ -91,5 +91,14 @@ expect 1 'Cannot write "e.ppm": resize 20000x20000 makes the picture too large' 
 [ ! -e "$dir/e.ppm" ] || { echo "FAIL: a refused convert wrote a file"; failures=$((failures + 1)); }
 "$pelk" --help | grep -q -- '--effect NAME\[=VALUE\]' || { echo "FAIL: --help lacks --effect"; failures=$((failures + 1)); }
 
+# A folder's thumbnail cache: made, then reused; its first thumbnail opens.
+mkdir "$dir/thumbs"
+cp "$dir/x.png" "$dir/thumbs/" && touch -d @1000 "$dir/thumbs/x.png"
+[ "$("$pelk" thumbs "$dir/thumbs")" = "1 made, 0 reused, 0 without a thumbnail" ] || { echo "FAIL: thumbs"; failures=$((failures + 1)); }
+[ "$("$pelk" thumbs "$dir/thumbs")" = "0 made, 1 reused, 0 without a thumbnail" ] || { echo "FAIL: thumbs again"; failures=$((failures + 1)); }
+"$pelk" convert "$dir/thumbs/Thumbs.tdb" "$dir/first.png" && [ "$("$pelk" info "$dir/first.png")" = "100x80 PNG" ] ||
+  { echo "FAIL: first thumbnail"; failures=$((failures + 1)); }
+expect 1 'Folder "'"$dir"'/nothing" does not exist' thumbs "$dir/nothing"
+
 [ "$failures" = 0 ] && echo "cli: all passed"
 exit "$failures"

@@ -29,6 +29,8 @@ gr9 7680 320x192
 lum 4766 160x119
 gp 7690 320x192
 psa 574 88x52
+bb4 10240 320x256
+hgb 16384 512x512
 TABLE
 
 [ "$failures" = 0 ] && echo "retro cli: all passed"
