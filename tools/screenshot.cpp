@@ -2,9 +2,6 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusReply>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QRandomGenerator>
