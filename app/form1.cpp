@@ -24,6 +24,8 @@
 #include "app/theme_pop.h"
 #include "app/theme_table.h"
 #include "app/view_modes.h"
+#include "formats/open_chain.h"
+#include "formats/result_codes.h"
 #include "tools/window_tools.h"
 
 namespace pelk::app {
@@ -47,7 +49,9 @@ void TForm1::FormCreate()
     setGeometry(settings_.Left, settings_.Top, settings_.Width, settings_.Height);
     setMinimumSize(kMinimumWindow);
 
+    player_.setParent(this);
     view_ = new TImageView(this);
+    player_.SetView(view_);
     session_ = new TEditSession(view_, dialogs_, this);
     modes_ = std::make_unique<TViewModes>(
         this, view_, *session_, browser_, settings_.AntialisingOnZoom, [this] { Resizer(); },
@@ -65,6 +69,11 @@ void TForm1::FormCreate()
     connect(effects_, &TEffects::PictureChanged, this, &TForm1::UpdateResolutionText);
     connect(session_, &TEditSession::StateChanged, this, &TForm1::RefreshPictures);
     connect(session_, &TEditSession::PictureChanged, this, &TForm1::UpdateResolutionText);
+    // A frame shown next would undo a paste, a crop or an undo.
+    connect(session_, &TEditSession::PictureChanged, &player_, &TAnimationPlayer::Stop);
+    connect(&player_, &TAnimationPlayer::Failed, this, [this] {
+        ClearImage(QString::fromStdString(MessageForCode(kUnreadable, session_->CurrentFile().toStdString())));
+    });
     // A pasted picture has no file: the program's folder stands for its name.
     connect(session_, &TEditSession::PastedIntoEmptyWindow, this,
             [this] { ShowDetails(QCoreApplication::applicationDirPath() + "/", QStringLiteral("BMP")); });
@@ -145,7 +154,10 @@ void TForm1::BuildStatusLine()
     formatText_ = new QLabel(statusLine_);
     formatText_->setToolTip(QStringLiteral("Image Format"));
     formatText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    for (QLabel* l : {statusText_, resolutionText_, formatText_})
+    positionText_ = new QLabel(statusLine_);
+    positionText_->setToolTip(QStringLiteral("Position in Folder"));
+    positionText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLabel* l : {statusText_, resolutionText_, formatText_, positionText_})
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
     statusGrip_ = new TGrip(statusLine_);
 }
@@ -223,6 +235,7 @@ void TForm1::closeEvent(QCloseEvent* event)
         session_->Image4Click();
         return;
     }
+    player_.Release();
     event->accept();
 }
 

@@ -22,6 +22,7 @@ namespace pelk::app {
 namespace {
 
 const QColor kFailureRed(255, 0, 0);
+const QString kProgramName = QStringLiteral("Pelk Viewer");
 
 } // namespace
 
@@ -39,7 +40,7 @@ void TForm1::OpenImage(const QString& fileName, bool showErrors, std::function<v
         finish(false);
         return;
     }
-    player_.Stop();
+    player_.Release();
     // An effect still on its way belongs to the picture that goes.
     effects_->Cancel();
     session_->ClearUndo();
@@ -95,6 +96,8 @@ void TForm1::Opened(const QString& fileName, bool showErrors, const TDecoded& d)
     }
     if (d.Ok) {
         view_->SetImage(d.Picture);
+        if (d.Animation)
+            player_.Play(d.Animation);
         ShowDetails(fileName, d.FormatWord);
         return;
     }
@@ -122,6 +125,16 @@ void TForm1::ShowDetails(const QString& fileName, const QString& formatWord)
     UpdateResolutionText();
     formatText_->setText(formatWord +
                          (player_.AnimationKind() != 0 ? QStringLiteral(" Animation") : QStringLiteral(" Image")));
+    ShowPosition();
+    // The desktop's task bar names the file.
+    const QString name = QFileInfo(fileName).fileName();
+    setWindowTitle(name.isEmpty() ? kProgramName : name + " - " + kProgramName);
+}
+
+void TForm1::ShowPosition()
+{
+    const auto [index, count] = stepping_->Position(session_->CurrentFile());
+    positionText_->setText(index > 0 ? QStringLiteral("%1 / %2").arg(index).arg(count) : QString());
 }
 
 void TForm1::ClearImage(const QString& message)
@@ -133,7 +146,9 @@ void TForm1::ClearImage(const QString& message)
     statusText_->setText(message);
     resolutionText_->clear();
     formatText_->clear();
+    positionText_->clear();
     session_->SetCurrentFile({});
+    setWindowTitle(kProgramName);
 }
 
 void TForm1::UpdateResolutionText()
@@ -164,6 +179,7 @@ void TForm1::OpenAndList(const QString& fileName)
     // it is still being decoded.
     const QFileInfo info(fileName);
     stepping_->ListFiles(info.absolutePath(), info.fileName());
+    ShowPosition();
 }
 
 void TForm1::OpenCommand()

@@ -5,23 +5,17 @@
 # convert, Pillow (PSD) and vips (Radiance), interleaved by convert_peers.py.
 # Usage: bench/paint_compare.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-. "$here/scripts/packages.sh"
-ensure_packages "${BUILD_PACKAGES[@]}" imagemagick "${BENCH_PACKAGES[@]}"
-build=${1:-$here/build/release}
+. "$(dirname "$0")/common.sh"
+bench_packages imagemagick
+bench_build "${1:-$here/build/release}" pelk
 runs=${2:-11}
-[ -x "$build/cli/pelk" ] || { cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null; cmake --build "$build" --target pelk >/dev/null; }
-pelk=$(cd "$build" && pwd)/cli/pelk
+pelk=$build/cli/pelk
 # Debian's Python, where python3-pil installs Pillow.
 python=/usr/bin/python3
 im=/usr/bin/convert
 [ -x "$im" ] || im=convert
 # Outputs go to memory, so that the disk does not time the writes.
-base=/dev/shm
-[ -d "$base" ] && [ -w "$base" ] || base=${TMPDIR:-/tmp}
-work=$(mktemp -d "$base/pelk_paint_XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+bench_work memory
 "$im" -seed 4711 -size 2900x2900 plasma:fractal -depth 8 -type TrueColor photo.ppm
 for coding in None RLE; do
   "$im" photo.ppm -compress "$coding" layered.psd

@@ -9,17 +9,13 @@
 # resident memory of one run of each from /usr/bin/time.
 # Usage: bench/thumbs_compare.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-. "$here/scripts/packages.sh"
-ensure_packages "${BUILD_PACKAGES[@]}" imagemagick "${BENCH_PACKAGES[@]}"
-build=$(realpath -m "${1:-$here/build/release}")
+. "$(dirname "$0")/common.sh"
+bench_packages imagemagick
+bench_build "${1:-$here/build/release}" pelk pelk_thumbs_tool
 runs=${2:-15}
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target pelk pelk_thumbs_tool >/dev/null
 pelk=$build/cli/pelk
 tool=$build/bench/pelk_thumbs_tool
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_work
 src=$work/photos out=$work/peer
 mkdir "$src"
 for i in 0 1 2 3 4 5 6 7 8 9; do

@@ -7,6 +7,7 @@
 
 #include "cli/convert_options.h"
 #include "cli/frames.h"
+#include "cli/sibling.h"
 #include "cli/tool_commands.h"
 #include "cli/thumbs.h"
 #include "formats/extension.h"
@@ -186,7 +187,8 @@ int main(int argc, char** argv)
     if (command == "thumbs" && argc == 3)
         return pelk::cli::Thumbs(argv[2]);
     if (const pelk::cli::TToolCommand* tool = pelk::cli::FindToolCommand(command)) {
-        const int status = tool->Run(argc - 2, argv + 2);
+        const int status =
+            tool->Helper ? pelk::cli::RunSibling(tool->Helper, argc - 1, argv + 1) : tool->Run(argc - 2, argv + 2);
         return status == 2 ? Usage() : status;
     }
     return Usage();

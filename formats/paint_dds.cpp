@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/decode.h"
 #include "core/picture_size.h"
 #include "formats/paint_bptc.h"
 #include "formats/paint_units.h"
@@ -109,10 +110,9 @@ int ParseHeader(const TByteView& b, TDds& d)
 // 5-6-5 colour, each field widened to 8 bits by repeating its top bits.
 void Colour565(int v, int (&c)[3])
 {
-    const int r = v >> 11, g = v >> 5 & 63, b = v & 31;
-    c[0] = r << 3 | r >> 2;
-    c[1] = g << 2 | g >> 4;
-    c[2] = b << 3 | b >> 2;
+    c[0] = int(WidenBits(uint32_t(v) >> 11, 5));
+    c[1] = int(WidenBits(uint32_t(v) >> 5 & 63, 6));
+    c[2] = int(WidenBits(uint32_t(v) & 31, 5));
 }
 
 // Colour block: two 5-6-5 endpoints and sixteen 2-bit indices. BC1 blocks

@@ -8,10 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
+#include "core/decode.h"
 #include "formats/pc.h"
 #include "formats/pc_readers.h"
 #include "formats/result_codes.h"
@@ -19,38 +16,6 @@
 namespace pelk {
 
 namespace {
-
-#if defined(__x86_64__)
-// Four pixels per step from 16 loaded bytes (12 used), while a whole load
-// still lies inside the row.
-__attribute__((target("ssse3"))) int64_t BgrToArgbSsse3(const uint8_t* p, TColor* out, int64_t n)
-{
-    const __m128i order = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-    int64_t i = 0;
-    for (; i + 6 <= n; i += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i * 3));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(_mm_shuffle_epi8(v, order), alpha));
-    }
-    return i;
-}
-#endif
-
-// Pixels of B, G, R bytes, as the file stores them, with alpha 255.
-void BgrToArgb(const uint8_t* p, TColor* out, int64_t n)
-{
-    int64_t i = 0;
-#if defined(__x86_64__)
-    static const bool ssse3 = __builtin_cpu_supports("ssse3");
-    if (ssse3)
-        i = BgrToArgbSsse3(p, out, n);
-#endif
-    for (p += i * 3; i < n; ++i, p += 3)
-        out[i] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-}
-
-// 5 bits to 8 by repeating the high bits, so 31 is full 255.
-uint32_t Expand5(uint32_t v) { return v << 3 | v >> 2; }
 
 constexpr TColor kOpaqueBlack = 0xFF000000u;
 
@@ -98,7 +63,7 @@ struct TTgaFormat {
 TColor Colour555(uint32_t v, bool alpha)
 {
     const TColor a = !alpha || (v & 0x8000) ? 0xFF000000u : 0;
-    return a | Expand5(v >> 10 & 31) << 16 | Expand5(v >> 5 & 31) << 8 | Expand5(v & 31);
+    return a | WidenBits(v >> 10 & 31, 5) << 16 | WidenBits(v >> 5 & 31, 5) << 8 | WidenBits(v & 31, 5);
 }
 
 // The colour map of a colour-mapped picture. Index i is entry i - first;
@@ -202,7 +167,7 @@ void ConvertRow(const TTgaFormat& f, const uint8_t* p, TColor* out, int width, T
         break;
     }
     case TTgaPixel::Bgr24:
-        BgrToArgb(p, out, width);
+        BgrToColors(p, out, width);
         break;
     case TTgaPixel::Bgra32: {
         // B, G, R, A is the memory layout of a colour.
@@ -332,7 +297,7 @@ int ReadTarga(TQFile& file, TQBitmap& image)
     const int64_t present = dataEnd - dataStart;
     const int64_t rowBytes = RowBytes(f, h.Width);
     // A run-length packet of 1 + n bytes stands for at most 128 pixels.
-    if (!Encodable(rowBytes * h.Height, present, h.RunLength() ? 128 : kRawExpansion))
+    if (!Encodable(rowBytes * h.Height, present, h.RunLength() ? 128 : kRasterShortfall))
         return kUnreadable;
     image.SetSizeUncleared(h.Width, h.Height);
 
@@ -387,9 +352,8 @@ int ReadVista(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image
     if (width == 0 || height == 0)
         return kUnreadable;
     const int64_t rowBytes = int64_t(width) * 3, present = file.Size() - kVistaHeader;
-    if (!Encodable(rowBytes * height, present, kRawExpansion))
+    if (!SetSizeForRaster(image, width, height, rowBytes, present, false))
         return kUnreadable;
-    image.SetSizeUncleared(width, height);
     ByteArr row;
     file.Seek(kVistaHeader);
     for (int y = height - 1; y >= 0; --y) {

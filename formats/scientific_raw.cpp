@@ -170,7 +170,7 @@ void DecodeThumb(const TByteView& b, const TThumbSize& s, TQBitmap& image)
             switch (s.Layout) {
             case TThumb::Rgb565: {
                 const int v = b.WordLE(at + 2 * i);
-                out[x] = RGBAToColor((v >> 11) << 3, (v >> 5 & 63) << 2, (v & 31) << 3, 255);
+                out[x] = Colour565(v);
                 break;
             }
             case TThumb::Rgb555: {

@@ -1,5 +1,6 @@
 #include "tests/test_support.h"
 
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -44,6 +45,22 @@ Bytes Be16(std::initializer_list<uint32_t> values) { return Numbers(values, 2, t
 Bytes Be32(std::initializer_list<uint32_t> values) { return Numbers(values, 4, true); }
 Bytes Le16(std::initializer_list<uint32_t> values) { return Numbers(values, 2, false); }
 Bytes Le32(std::initializer_list<uint32_t> values) { return Numbers(values, 4, false); }
+
+Bytes BeFloats(std::initializer_list<float> values)
+{
+    Bytes out;
+    for (float f : values)
+        out = Concat({out, Be32(std::bit_cast<uint32_t>(f))});
+    return out;
+}
+
+Bytes LeFloats(std::initializer_list<float> values)
+{
+    Bytes out;
+    for (float f : values)
+        out = Concat({out, Le32(std::bit_cast<uint32_t>(f))});
+    return out;
+}
 
 void CheckRead(const ReadCase& c)
 {
@@ -256,6 +273,20 @@ void WritePng(const std::string& path, const TQBitmap& image)
 }
 
 bool ReadPng(const std::string& path, TQBitmap& image) { return DecodePNG(ReadAll(path), image); }
+
+void CheckToolCases(const TempDir& dir, const std::vector<ToolCase>& cases, ToolCheck check)
+{
+    for (const ToolCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string cd = "cd " + dir.Path() + " && ";
+        ASSERT_TRUE(Run(cd + "{ " + c.Make + "; } 2>/dev/null"));
+        ASSERT_TRUE(Run(cd + "{ " + c.Reference + "; } 2>/dev/null"));
+        TQBitmap ours, theirs;
+        ASSERT_EQ(ReadImageFile(dir.File(c.File), ours), 0);
+        ASSERT_TRUE(ReadPng(dir.File("ref.png"), theirs));
+        check(ours, theirs, c.Tolerance);
+    }
+}
 
 TQBitmap Ramp(int width, int height, bool withAlpha)
 {

@@ -25,6 +25,13 @@ Bytes Be16(std::initializer_list<uint32_t> values);
 Bytes Be32(std::initializer_list<uint32_t> values);
 Bytes Le16(std::initializer_list<uint32_t> values);
 Bytes Le32(std::initializer_list<uint32_t> values);
+inline Bytes Be16(uint32_t value) { return Be16({value}); }
+inline Bytes Be32(uint32_t value) { return Be32({value}); }
+inline Bytes Le16(uint32_t value) { return Le16({value}); }
+inline Bytes Le32(uint32_t value) { return Le32({value}); }
+// 32-bit floats as bytes, most significant first or last.
+Bytes BeFloats(std::initializer_list<float> values);
+Bytes LeFloats(std::initializer_list<float> values);
 
 // A fresh folder under the system temp folder, removed with its content.
 class TempDir {
@@ -112,6 +119,18 @@ std::string PillowPython();
 void WritePng(const std::string& path, const TQBitmap& image);
 // A PNG file an outside program wrote, decoded (false when unreadable).
 bool ReadPng(const std::string& path, TQBitmap& image);
+
+// A file an outside program makes in a scratch folder (Make, shell
+// commands run there), and that program's own decoding of it, which
+// Reference writes there as ref.png.
+struct ToolCase {
+    std::string Name, File, Make, Reference;
+    int Tolerance = 0;
+};
+using ToolCheck = void (*)(const TQBitmap& ours, const TQBitmap& theirs, int tolerance);
+// Each case's file read by the read dispatcher and compared with ref.png by
+// check, in the folder dir that holds what the commands start from.
+void CheckToolCases(const TempDir& dir, const std::vector<ToolCase>& cases, ToolCheck check = ExpectNearPixels);
 
 // A picture of known, varied pixels for round trips.
 TQBitmap Ramp(int width, int height, bool withAlpha = false);

@@ -1,9 +1,12 @@
-// pelk-fetch-images URL FOLDER: the web page image download for batch use,
-// with its progress on standard error. `pelk fetch-images` runs it from its
-// own folder, so that pelk itself starts without Qt.
+// pelk-fetch-images fetch-images URL FOLDER: the web page image download for
+// batch use, with its progress on standard error. `pelk fetch-images` runs it
+// from its own folder (cli/sibling.h), so that pelk itself starts without Qt.
+// The exit status: 0 all saved, 1 something failed, 2 usage, which pelk
+// prints.
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
+#include <cstring>
 
 #include "tools/web_images.h"
 
@@ -12,15 +15,17 @@ using namespace pelk::tools;
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 3) {
-        std::fputs("usage: pelk fetch-images URL FOLDER\n", stderr);
+    if (argc < 2 || std::strcmp(argv[1], "fetch-images") != 0) {
+        std::fputs("usage: pelk-fetch-images fetch-images URL FOLDER, run by pelk\n", stderr);
         return 2;
     }
-    const QString address = QString::fromLocal8Bit(argv[1]);
-    const QString folder = QString::fromLocal8Bit(argv[2]);
+    if (argc != 4)
+        return 2;
+    const QString address = QString::fromLocal8Bit(argv[2]);
+    const QString folder = QString::fromLocal8Bit(argv[3]);
     // One level only, as the dialog does.
     if (!QDir(folder).exists() && !QDir().mkdir(folder)) {
-        std::fprintf(stderr, "Could not create directory: %s\n", argv[2]);
+        std::fprintf(stderr, "Could not create directory: %s\n", argv[3]);
         return 1;
     }
     TWebImages images;

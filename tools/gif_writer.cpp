@@ -5,6 +5,8 @@
 
 #include <gif_lib.h>
 
+#include "formats/gif_encoding.h"
+
 namespace pelk {
 
 namespace {
@@ -13,10 +15,6 @@ int WritePending(GifFileType* gif, const GifByteType* bytes, int count)
 {
     return static_cast<TPendingFile*>(gif->UserData)->Write(bytes, size_t(count)) ? count : 0;
 }
-
-struct TMapFreer {
-    void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
-};
 
 constexpr int kMaxSide = 65535;
 
@@ -62,31 +60,19 @@ bool TGifWriter::Open(TPendingFile& out, int width, int height)
 bool TGifWriter::Add(const TIndexedPicture& frame, int delay)
 {
     GifFileType* gif = encoder_ ? encoder_->Gif : nullptr;
-    const size_t colours = frame.Palette.Colours.size();
-    if (!gif || frame.Width < 1 || frame.Height < 1 || frame.Width > kMaxSide || frame.Height > kMaxSide ||
-        colours < 1 || colours > 256 || frame.Indices.size() != size_t(frame.Width) * size_t(frame.Height))
+    if (!gif || !GifEncodable(frame))
         return false;
-    int size = 2;
-    while (size_t(size) < colours)
-        size *= 2;
-    std::unique_ptr<ColorMapObject, TMapFreer> map(GifMakeMapObject(size, nullptr));
+    const TGifMap map = GifColourMap(frame.Palette);
     if (!map)
         return false;
-    for (int i = 0; i < size; ++i) {
-        const TColor c = size_t(i) < colours ? frame.Palette.Colours[size_t(i)] : 0;
-        map->Colors[i] = {GifByteType(RedOf(c)), GifByteType(GreenOf(c)), GifByteType(BlueOf(c))};
-    }
     delay = std::clamp(delay, 0, 65535);
     // Left in place: the next frame covers it.
     const GifByteType control[4] = {0x04, GifByteType(delay), GifByteType(delay >> 8), 0};
     if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) == GIF_ERROR ||
         EGifPutImageDesc(gif, 0, 0, frame.Width, frame.Height, false, map.get()) == GIF_ERROR)
         return false;
-    for (int y = 0; y < frame.Height; ++y) {
-        auto* row = const_cast<GifPixelType*>(frame.Indices.data() + size_t(y) * size_t(frame.Width));
-        if (EGifPutLine(gif, row, frame.Width) == GIF_ERROR)
-            return false;
-    }
+    if (!PutGifRows(gif, frame))
+        return false;
     encoder_->Width = std::max(encoder_->Width, frame.Width);
     encoder_->Height = std::max(encoder_->Height, frame.Height);
     return true;

@@ -135,6 +135,7 @@ int main(int argc, char** argv)
         {"folder", MakeFolderTest},
         {"effects", MakeEffectsTest}, {"value_pop", MakeValuePopTest},
         {"effect_dialogs", MakeEffectDialogsTest},
+        {"commands", MakeCommandsTest}, {"animation", MakeAnimationTest},
         {"web_images", MakeWebImagesTest}, {"associations", MakeAssociationsTest},
         {"print_scan", MakePrintScanTest}, {"screenshot", MakeScreenshotTest},
         {"about", MakeAboutTest},

@@ -33,6 +33,8 @@ QObject* MakeFolderTest();
 QObject* MakeEffectsTest();
 QObject* MakeValuePopTest();
 QObject* MakeEffectDialogsTest();
+QObject* MakeCommandsTest();
+QObject* MakeAnimationTest();
 QObject* MakeWebImagesTest();
 QObject* MakeAssociationsTest();
 QObject* MakePrintScanTest();

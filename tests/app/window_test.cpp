@@ -115,7 +115,7 @@ private slots:
         QVERIFY(form->Session().PictureLoaded());
         QCOMPARE(form->View()->Image().size(), QSize(640, 480));
 
-        // Nothing plays yet: every picture is a still one.
+        // Without an animation playing, a GIF is a still picture.
         form->ShowDetails("/somewhere/clip.gif", "GIF");
         QCOMPARE(form->FormatText()->text(), QString("GIF Image"));
     }
@@ -384,12 +384,12 @@ private slots:
     {
         QTemporaryDir dir;
         auto form = MakeWindow(dir.path());
-        const char* const now[] = {"Copy", "Paste", "Previous", "Next", "Scan", "Zoom Out", "Zoom 100%", "Zoom In",
-                                   "Website Screenshot", "Youtube Screenshot", "Desktop Screenshot",
-                                   "Show Selector", "Toggle Fullscreen", "Delete Image"};
+        const char* const now[] = {"Copy", "Paste", "Previous", "Next", "Previous Frame", "Next Frame", "Scan",
+                                   "Zoom Out", "Zoom 100%", "Zoom In", "Website Screenshot", "Youtube Screenshot",
+                                   "Desktop Screenshot", "Show Selector", "Toggle Fullscreen", "Delete Image"};
         // Undo waits for something to undo, Print for a picture, the others
         // for later work.
-        const char* const later[] = {"Undo", "Browse Images", "Effects", "Previous Frame", "Next Frame", "Print",
+        const char* const later[] = {"Undo", "Browse Images", "Effects", "Print",
                                      "Save As Screensaver"};
         for (const char* hint : now)
             QVERIFY2(form->Picture(hint) && form->Picture(hint)->isEnabled(), hint);

@@ -3,21 +3,7 @@
 # messages, exit codes, and nothing left behind by a failure.
 set -u
 pelk=$1
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# expect STATUS "STDERR" COMMAND...: runs pelk and checks its exit status and error text.
-expect() {
-  local status=$1 message=$2
-  shift 2
-  "$pelk" "$@" >"$dir/out" 2>"$dir/err"
-  local got=$?
-  if [ "$got" != "$status" ] || ! grep -qF -- "$message" "$dir/err"; then
-    fail "pelk $* -> status $got, stderr: $(cat "$dir/err") (wanted $status, \"$message\")"
-  fi
-}
+. "$(dirname "$0")/common.sh"
 size() { stat -c %s "$1" 2>/dev/null || echo none; }
 
 head -c 10003 /dev/zero >"$dir/a.koa"
@@ -37,6 +23,15 @@ expect 2 'usage: pelk' xex
 
 "$pelk" --help | grep -q 'gif2avi' || fail "--help lacks gif2avi"
 expect 2 'pelk frames2gif FOLDER OUTPUT.gif' gif2avi only-one-argument
+
+# The video commands run in pelk-video beside pelk, so that pelk itself
+# starts without the FFmpeg libraries; a pelk without its helper says so.
+! readelf -d "$pelk" | grep -q 'libav' || fail "pelk itself links the FFmpeg libraries"
+mkdir "$dir/alone"
+cp "$pelk" "$dir/alone/pelk"
+pelk_beside=$pelk pelk=$dir/alone/pelk
+expect 1 'Cannot run pelk-video' gif2avi "$dir/a.gif" "$dir/a.avi"
+pelk=$pelk_beside
 
 if command -v convert >/dev/null && command -v ffprobe >/dev/null; then
   convert -delay 10 -size 24x16 xc:red xc:lime xc:blue xc:yellow -loop 0 "$dir/anim.gif"

@@ -4,7 +4,6 @@
 // them, and the real samples.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 
 #include "core/decode.h"
@@ -17,13 +16,14 @@ namespace pelk {
 namespace {
 
 using test::B;
+using test::Be16;
+using test::Be32;
+using test::BeFloats;
 using test::Bytes;
 using test::Concat;
+using test::Le16;
+using test::Le32;
 
-Bytes BE16(int v) { return {uint8_t(v >> 8), uint8_t(v)}; }
-Bytes BE32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
-Bytes LE16(int v) { return {uint8_t(v), uint8_t(v >> 8)}; }
-Bytes LE32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
 
 TColor Argb(int a, int r, int g, int b) { return RGBAToColor(r, g, b, a); }
 TColor Rgb(int r, int g, int b) { return RGBAToColor(r, g, b, 255); }
@@ -63,12 +63,12 @@ struct PsdSpec {
 
 Bytes Psd(const PsdSpec& s)
 {
-    Bytes out = Concat({B("8BPS"), BE16(s.Version), Bytes(6, 0), BE16(s.Channels), BE32(uint32_t(s.Height)),
-                        BE32(uint32_t(s.Width)), BE16(s.Depth), BE16(s.Mode), BE32(uint32_t(s.ColourData.size())),
-                        s.ColourData, BE32(0)});
-    out = Concat({out, s.Version == 2 ? Concat({BE32(0), BE32(uint32_t(s.Layers.size()))})
-                                      : BE32(uint32_t(s.Layers.size())),
-                  s.Layers, BE16(s.Compression)});
+    Bytes out = Concat({B("8BPS"), Be16(s.Version), Bytes(6, 0), Be16(s.Channels), Be32(uint32_t(s.Height)),
+                        Be32(uint32_t(s.Width)), Be16(s.Depth), Be16(s.Mode), Be32(uint32_t(s.ColourData.size())),
+                        s.ColourData, Be32(0)});
+    out = Concat({out, s.Version == 2 ? Concat({Be32(0), Be32(uint32_t(s.Layers.size()))})
+                                      : Be32(uint32_t(s.Layers.size())),
+                  s.Layers, Be16(s.Compression)});
     if (s.Compression != 1) {
         for (const Bytes& p : s.Planes)
             out = Concat({out, p});
@@ -79,7 +79,7 @@ Bytes Psd(const PsdSpec& s)
         const size_t rowBytes = p.size() / size_t(s.Height);
         for (int y = 0; y < s.Height; ++y) {
             const Bytes coded = PackBits(Bytes(p.begin() + long(y * rowBytes), p.begin() + long((y + 1) * rowBytes)));
-            counts = Concat({counts, s.Version == 2 ? BE32(uint32_t(coded.size())) : BE16(int(coded.size()))});
+            counts = Concat({counts, s.Version == 2 ? Be32(uint32_t(coded.size())) : Be16(int(coded.size()))});
             data = Concat({data, coded});
         }
     }
@@ -94,17 +94,6 @@ Bytes Wide(const Bytes& plane) // 16-bit samples whose high bytes are the plane
     Bytes out;
     for (uint8_t v : plane)
         out.insert(out.end(), {v, uint8_t(255 - v)});
-    return out;
-}
-
-Bytes Floats(std::initializer_list<float> values)
-{
-    Bytes out;
-    for (float f : values) {
-        uint32_t v;
-        std::memcpy(&v, &f, 4);
-        out = Concat({out, BE32(v)});
-    }
     return out;
 }
 
@@ -137,7 +126,7 @@ TEST(Paint, PhotoshopLayouts)
          {{0, 0, Rgb(10, 50, 90)}, {1, 1, Rgb(40, 80, 120)}}},
         {"32-bit samples are linear floats", "PSD",
          Psd({.Channels = 3, .Depth = 32,
-              .Planes = {Floats({1.0f, 0.5f, -1.0f, 2.0f}), Floats({0, 0, 0, 0}), Floats({0.25f, 0, 0, 1})}}),
+              .Planes = {BeFloats({1.0f, 0.5f, -1.0f, 2.0f}), BeFloats({0, 0, 0, 0}), BeFloats({0.25f, 0, 0, 1})}}),
          kReadOk, 2, 2,
          {{0, 0, Rgb(255, 0, 64)}, {1, 0, Rgb(128, 0, 0)}, {0, 1, Rgb(0, 0, 0)}, {1, 1, Rgb(255, 0, 255)}}},
         {"grey", "PSD", Psd({.Channels = 1, .Mode = 1, .Planes = {kRed}}), kReadOk, 2, 2,
@@ -243,11 +232,11 @@ private:
 Bytes DdsHeader(int width, int height, uint32_t flags, const Bytes& fourcc, uint32_t bits = 0,
                 std::initializer_list<uint32_t> masks = {0, 0, 0, 0})
 {
-    Bytes h = Concat({B("DDS "), LE32(124), LE32(0x1007), LE32(uint32_t(height)), LE32(uint32_t(width)), LE32(0),
-                      LE32(0), LE32(1), Bytes(44, 0), LE32(32), LE32(flags), fourcc, LE32(bits)});
+    Bytes h = Concat({B("DDS "), Le32(124), Le32(0x1007), Le32(uint32_t(height)), Le32(uint32_t(width)), Le32(0),
+                      Le32(0), Le32(1), Bytes(44, 0), Le32(32), Le32(flags), fourcc, Le32(bits)});
     for (uint32_t m : masks)
-        h = Concat({h, LE32(m)});
-    return Concat({h, Bytes(16, 0), LE32(0)});
+        h = Concat({h, Le32(m)});
+    return Concat({h, Bytes(16, 0), Le32(0)});
 }
 
 Bytes Dds(int width, int height, const char* fourcc, const Bytes& data)
@@ -257,19 +246,19 @@ Bytes Dds(int width, int height, const char* fourcc, const Bytes& data)
 
 Bytes Dx10(int width, int height, int format, const Bytes& data)
 {
-    return Concat({DdsHeader(width, height, 4, B("DX10")), LE32(uint32_t(format)), LE32(3), LE32(0), LE32(1),
-                   LE32(0), data});
+    return Concat({DdsHeader(width, height, 4, B("DX10")), Le32(uint32_t(format)), Le32(3), Le32(0), Le32(1),
+                   Le32(0), data});
 }
 
 // A BC1 block of one 5-6-5 colour with the second endpoint black.
-Bytes Solid565(int v) { return Concat({LE16(v), LE16(0), Bytes(4, 0)}); }
+Bytes Solid565(int v) { return Concat({Le16(v), Le16(0), Bytes(4, 0)}); }
 
 TEST(Paint, DirectDrawSurfaces)
 {
     const Bytes four = Concat({Solid565(0xF800), Solid565(0x07E0), Solid565(0x001F), Solid565(0xFFFF)});
     // Indices 0, 1, 2, 3 for the first four pixels.
-    const Bytes thirds = Concat({LE16(0xFFFF), LE16(0), B("\xE4\0\0\0")});
-    const Bytes punch = Concat({LE16(0), LE16(0xFFFF), B("\xE4\0\0\0")});
+    const Bytes thirds = Concat({Le16(0xFFFF), Le16(0), B("\xE4\0\0\0")});
+    const Bytes punch = Concat({Le16(0), Le16(0xFFFF), B("\xE4\0\0\0")});
     // Explicit alpha: row 0 nibbles 15, 0, 0, 15.
     const Bytes alpha3 = Concat({B("\x0F\xF0"), Bytes(6, 0), Solid565(0xFFFF)});
     // Interpolated alpha, indices 0, 1, 2, 6, 7 for pixels 0 to 4.
@@ -316,7 +305,7 @@ TEST(Paint, DirectDrawSurfaces)
         {"BC6H mode 11: a 10-bit endpoint at the top is clamped to 1", "DDS", Dx10(4, 4, 95, bc6Red), kReadOk, 4, 4,
          {{0, 0, Rgb(255, 0, 0)}, {3, 3, Rgb(255, 0, 0)}}},
         {"5-5-5 masks widened to 8 bits", "DDS",
-         Concat({DdsHeader(2, 1, 0x40, Bytes(4, 0), 16, {0x7C00, 0x3E0, 0x1F, 0}), LE16(0x7FFF), LE16(0x0010)}),
+         Concat({DdsHeader(2, 1, 0x40, Bytes(4, 0), 16, {0x7C00, 0x3E0, 0x1F, 0}), Le16(0x7FFF), Le16(0x0010)}),
          kReadOk, 2, 1, {{0, 0, Rgb(255, 255, 255)}, {1, 0, Rgb(0, 0, 132)}}},
         {"24-bit masks", "DDS",
          Concat({DdsHeader(1, 1, 0x40, Bytes(4, 0), 24, {0xFF0000, 0xFF00, 0xFF, 0}), B("\x01\x02\x03")}), kReadOk,
@@ -376,35 +365,35 @@ TEST(Paint, EveryBc6hModeDecodes)
 
 Bytes Gimp(int headerSize, int version, int width, int height, int bytes, const Bytes& rest)
 {
-    return Concat({BE32(uint32_t(headerSize)), BE32(uint32_t(version)), BE32(uint32_t(width)), BE32(uint32_t(height)),
-                   BE32(uint32_t(bytes)), rest});
+    return Concat({Be32(uint32_t(headerSize)), Be32(uint32_t(version)), Be32(uint32_t(width)), Be32(uint32_t(height)),
+                   Be32(uint32_t(bytes)), rest});
 }
 
 TEST(Paint, GimpBrushesAndPatterns)
 {
     test::CheckCases({
         {"brush version 2, RGBA keeps its alpha", "GBR",
-         Gimp(39, 2, 2, 1, 4, Concat({B("GIMP"), BE32(25), B("GIMP Brush\0"), B("\x01\x02\x03\x04\x05\x06\x07\x08")})),
+         Gimp(39, 2, 2, 1, 4, Concat({B("GIMP"), Be32(25), B("GIMP Brush\0"), B("\x01\x02\x03\x04\x05\x06\x07\x08")})),
          kReadOk, 2, 1, {{0, 0, Argb(4, 1, 2, 3)}, {1, 0, Argb(8, 5, 6, 7)}}},
         {"brush of any name", "GBR",
-         Gimp(35, 2, 1, 1, 4, Concat({B("GIMP"), BE32(100), B("Pepper\0"), B("\x09\x08\x07\xFF")})),
+         Gimp(35, 2, 1, 1, 4, Concat({B("GIMP"), Be32(100), B("Pepper\0"), B("\x09\x08\x07\xFF")})),
          kReadOk, 1, 1, {{0, 0, Rgb(9, 8, 7)}}},
         {"grey brush: the mask as grey", "GBR",
-         Gimp(30, 2, 2, 1, 1, Concat({B("GIMP"), BE32(20), B("a\0"), B("\x00\xC8")})),
+         Gimp(30, 2, 2, 1, 1, Concat({B("GIMP"), Be32(20), B("a\0"), B("\x00\xC8")})),
          kReadOk, 2, 1, {{0, 0, Rgb(0, 0, 0)}, {1, 0, Rgb(200, 200, 200)}}},
         {"brush version 1: no tag, no spacing", "GBR", Gimp(24, 1, 1, 2, 1, B("old\0\x10\x20")), kReadOk, 1, 2,
          {{0, 1, Rgb(32, 32, 32)}}},
-        {"brush version 2 without its tag", "GBR", Gimp(30, 2, 1, 1, 1, Concat({B("GIMQ"), BE32(20), B("a\0\x10")})),
+        {"brush version 2 without its tag", "GBR", Gimp(30, 2, 1, 1, 1, Concat({B("GIMQ"), Be32(20), B("a\0\x10")})),
          kUnreadable},
-        {"brush of another version", "GBR", Gimp(30, 3, 1, 1, 1, Concat({B("GIMP"), BE32(20), B("a\0\x10")})),
+        {"brush of another version", "GBR", Gimp(30, 3, 1, 1, 1, Concat({B("GIMP"), Be32(20), B("a\0\x10")})),
          kUnreadable},
-        {"brush of two bytes a pixel", "GBR", Gimp(30, 2, 1, 1, 2, Concat({B("GIMP"), BE32(20), B("a\0\x10\x10")})),
+        {"brush of two bytes a pixel", "GBR", Gimp(30, 2, 1, 1, 2, Concat({B("GIMP"), Be32(20), B("a\0\x10\x10")})),
          kUnsupportedSubformat},
         {"brush header longer than the file", "GBR",
-         Gimp(9999, 2, 1, 1, 1, Concat({B("GIMP"), BE32(20), B("a\0\x10")})),
+         Gimp(9999, 2, 1, 1, 1, Concat({B("GIMP"), Be32(20), B("a\0\x10")})),
          kUnreadable},
         {"brush promising more than it holds", "GBR",
-         Gimp(30, 2, 10000, 10000, 4, Concat({B("GIMP"), BE32(20), B("a\0\x10")})), kUnreadable},
+         Gimp(30, 2, 10000, 10000, 4, Concat({B("GIMP"), Be32(20), B("a\0\x10")})), kUnreadable},
         {"pattern RGB", "PAT", Gimp(32, 1, 2, 1, 3, B("GPATPattern\0\x01\x02\x03\x04\x05\x06")), kReadOk, 2, 1,
          {{1, 0, Rgb(4, 5, 6)}}},
         {"pattern of any name", "PAT", Gimp(29, 1, 1, 1, 3, B("GPATBark\0\x0A\x0B\x0C")), kReadOk, 1, 1,
@@ -424,14 +413,14 @@ TEST(Paint, GimpBrushesAndPatterns)
 TEST(Paint, MakerVectorRaster)
 {
     // A 2 x 2 raster, lowest row first, 19 bytes before the end.
-    const Bytes file = Concat({B("<MakerVector5.0>"), Bytes(98, ' '), LE32(2), LE32(2), B("vector data"),
+    const Bytes file = Concat({B("<MakerVector5.0>"), Bytes(98, ' '), Le32(2), Le32(2), B("vector data"),
                                B("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C"), Bytes(19, 0)});
     test::CheckCases({
         {"lowest row first", "FMV", file, kReadOk, 2, 2,
          {{0, 1, Rgb(1, 2, 3)}, {1, 1, Rgb(4, 5, 6)}, {0, 0, Rgb(7, 8, 9)}, {1, 0, Rgb(10, 11, 12)}}},
         {"another signature", "FMV", Concat({B("<MakerVector4.0>"), Bytes(200, 0)}), kUnreadable},
         {"a raster larger than the file", "FMV",
-         Concat({B("<MakerVector5.0>"), Bytes(98, ' '), LE32(200), LE32(200), Bytes(100, 0)}), kUnreadable},
+         Concat({B("<MakerVector5.0>"), Bytes(98, ' '), Le32(200), Le32(200), Bytes(100, 0)}), kUnreadable},
     });
 }
 
@@ -442,7 +431,7 @@ TEST(Paint, WritersReadBack)
     // PSD: header, resolution resource, three raw planes.
     const Bytes psd = test::WriteAs("PSD", clear);
     ASSERT_EQ(psd.size(), size_t(26 + 4 + 4 + 28 + 4 + 2 + 3 * 21 * 13));
-    EXPECT_EQ(Bytes(psd.begin() + 34, psd.begin() + 54), Concat({B("8BIM"), BE16(0x03ED), BE16(0), BE32(16),
+    EXPECT_EQ(Bytes(psd.begin() + 34, psd.begin() + 54), Concat({B("8BIM"), Be16(0x03ED), Be16(0), Be32(16),
                                                                   B("\x00\x48\x00\x01\x00\x01\x00\x01")}));
     TQBitmap back;
     ASSERT_EQ(test::ReadAs("PSD", psd, back), kReadOk);
@@ -456,33 +445,18 @@ TEST(Paint, WritersReadBack)
     const Bytes pat = test::WriteAs("PAT", clear);
     ASSERT_EQ(pat.size(), size_t(32 + 3 * 21 * 13));
     EXPECT_EQ(Bytes(pat.begin(), pat.begin() + 32),
-              Concat({BE32(32), BE32(1), BE32(21), BE32(13), BE32(3), B("GPATPattern\0")}));
+              Concat({Be32(32), Be32(1), Be32(21), Be32(13), Be32(3), B("GPATPattern\0")}));
     ASSERT_EQ(test::ReadAs("PAT", pat, back), kReadOk);
     test::ExpectSamePixels(back, source);
 }
 
-// A file an outside program makes from base.png (or alpha.png) in a scratch
-// folder, and that program's own decoding of it to ref.png.
-struct ToolCase {
-    std::string Name, File, Make, Reference;
-    int Tolerance;
-};
-
-void CheckToolCases(const std::vector<ToolCase>& cases)
+// Files an outside program makes from base.png (or alpha.png).
+void CheckToolCases(const std::vector<test::ToolCase>& cases)
 {
     test::TempDir dir;
     test::WritePng(dir.File("base.png"), test::Ramp(37, 23));
     test::WritePng(dir.File("alpha.png"), test::Ramp(37, 23, true));
-    for (const ToolCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        const std::string cd = "cd " + dir.Path() + " && ";
-        ASSERT_TRUE(test::Run(cd + "{ " + c.Make + "; } 2>/dev/null"));
-        ASSERT_TRUE(test::Run(cd + "{ " + c.Reference + "; } 2>/dev/null"));
-        TQBitmap ours, theirs;
-        ASSERT_EQ(ReadImageFile(dir.File(c.File), ours), kReadOk);
-        ASSERT_TRUE(test::ReadPng(dir.File("ref.png"), theirs));
-        test::ExpectNearPixels(ours, theirs, c.Tolerance);
-    }
+    test::CheckToolCases(dir, cases);
 }
 
 TEST(Paint, FilesMadeByImageMagickReadAsItReadsThem)

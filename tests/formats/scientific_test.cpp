@@ -17,14 +17,15 @@ namespace pelk {
 namespace {
 
 using test::B;
+using test::Be16;
+using test::Be32;
+using test::BeFloats;
 using test::Bytes;
 using test::Concat;
+using test::Le32;
 using test::Sized;
 
 Bytes T(const std::string& s) { return Bytes(s.begin(), s.end()); }
-Bytes BE16(int v) { return {uint8_t(v >> 8), uint8_t(v)}; }
-Bytes BE32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
-Bytes LE32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
 TColor Grey(int g) { return RGBAToColor(g, g, g, 255); }
 TColor Rgb(int r, int g, int b) { return RGBAToColor(r, g, b, 255); }
 
@@ -46,17 +47,6 @@ std::string Card(const std::string& key, const std::string& value, const std::st
     std::string k = (key + "        ").substr(0, 8);
     std::string v = std::string(20 > value.size() ? 20 - value.size() : 0, ' ') + value;
     return k + "= " + v + (comment.empty() ? "" : " / " + comment);
-}
-
-Bytes Floats32(std::initializer_list<float> values)
-{
-    Bytes out;
-    for (float f : values) {
-        uint32_t v;
-        std::memcpy(&v, &f, 4);
-        out = Concat({out, BE32(v)});
-    }
-    return out;
 }
 
 TEST(Scientific, FitsCards)
@@ -87,22 +77,22 @@ TEST(Scientific, FitsCards)
          kReadOk, 2, 1, {{0, 0, Grey(5)}}},
         {"a header over two blocks", "FITS", longHeader, kReadOk, 1, 1, {{0, 0, Grey(0x77)}}},
         {"16 bits over the type's range, negative values black", "FITS",
-         Fits({simple, Card("BITPIX", "16"), two, w4, h1}, Concat({BE16(32767), BE16(-5), BE16(257), BE16(0)})),
+         Fits({simple, Card("BITPIX", "16"), two, w4, h1}, Concat({Be16(32767), Be16(-5), Be16(257), Be16(0)})),
          kReadOk, 4, 1, {{0, 0, Grey(127)}, {1, 0, Grey(0)}, {2, 0, Grey(1)}}},
         {"16 bits with BZERO 32768 span the range", "FITS",
          Fits({simple, Card("BITPIX", "16"), two, w2, h1, Card("BZERO", "3.2768E+04")},
-              Concat({BE16(-32768), BE16(32767)})),
+              Concat({Be16(-32768), Be16(32767)})),
          kReadOk, 2, 1, {{0, 0, Grey(0)}, {1, 0, Grey(255)}}},
         {"BSCALE", "FITS", Fits({simple, bits8, two, w2, h1, Card("BSCALE", "0.5D0")}, B("\xC8\x10")), kReadOk, 2, 1,
          {{0, 0, Grey(100)}, {1, 0, Grey(8)}}},
         {"DATAMIN and DATAMAX stretch", "FITS",
          Fits({simple, Card("BITPIX", "16"), two, w4, h1, Card("DATAMIN", "100"), Card("DATAMAX", "200.0")},
-              Concat({BE16(100), BE16(150), BE16(200), BE16(400)})),
+              Concat({Be16(100), Be16(150), Be16(200), Be16(400)})),
          kReadOk, 4, 1, {{0, 0, Grey(0)}, {1, 0, Grey(128)}, {2, 0, Grey(255)}, {3, 0, Grey(255)}}},
-        {"32 bits", "FITS", Fits({simple, Card("BITPIX", "32"), two, w2, h1}, Concat({BE32(0x7FFFFFFF), BE32(0)})),
+        {"32 bits", "FITS", Fits({simple, Card("BITPIX", "32"), two, w2, h1}, Concat({Be32(0x7FFFFFFF), Be32(0)})),
          kReadOk, 2, 1, {{0, 0, Grey(127)}, {1, 0, Grey(0)}}},
         {"32-bit floats over their own range", "FITS",
-         Fits({simple, Card("BITPIX", "-32"), two, w4, h1}, Floats32({0, 0.5f, 1, 2})), kReadOk, 4, 1,
+         Fits({simple, Card("BITPIX", "-32"), two, w4, h1}, BeFloats({0, 0.5f, 1, 2})), kReadOk, 4, 1,
          {{0, 0, Grey(0)}, {1, 0, Grey(64)}, {2, 0, Grey(128)}, {3, 0, Grey(255)}}},
         {"64-bit floats, NaN black", "FITS",
          Fits({simple, Card("BITPIX", "-64"), two, w2, h1},
@@ -179,9 +169,9 @@ TEST(Scientific, FramesKnownBySize)
     // U, Y0, V, Y1 with neutral chroma: two greys.
     Bytes yuv(614400, 0);
     yuv[0] = 128, yuv[1] = 76, yuv[2] = 128, yuv[3] = 200;
-    Bytes hsi = Concat({B("mhwanh"), BE16(4), BE16(2), BE16(1), BE16(2), Bytes(18, 0), B("\x01\x02\x03\x0A\x0B\x0C"),
+    Bytes hsi = Concat({B("mhwanh"), Be16(4), Be16(2), Be16(1), Be16(2), Bytes(18, 0), B("\x01\x02\x03\x0A\x0B\x0C"),
                         B("\x01\x00")});
-    Bytes hsiRgb = Concat({B("mhwanh"), BE16(4), BE16(1), BE16(1), BE16(0), Bytes(18, 0), B("\x07\x08\x09")});
+    Bytes hsiRgb = Concat({B("mhwanh"), Be16(4), Be16(1), Be16(1), Be16(0), Bytes(18, 0), B("\x07\x08\x09")});
     test::CheckCases({
         {"YUV of 614400 bytes is 640 x 480", "YUV", yuv, kReadOk, 640, 480, {{0, 0, Grey(76)}, {1, 0, Grey(200)}}},
         {"YUV of 20000 bytes is 100 x 100", "YUV", Bytes(20000, 128), kReadOk, 100, 100, {{99, 99, Grey(128)}}},
@@ -193,9 +183,9 @@ TEST(Scientific, FramesKnownBySize)
          {{0, 0, Grey(0)}, {1, 0, Grey(255)}}},
         {"HSI: a palette and indices", "RAW", hsi, kReadOk, 2, 1, {{0, 0, Rgb(10, 11, 12)}, {1, 0, Rgb(1, 2, 3)}}},
         {"HSI without a palette is RGB", "RAW", hsiRgb, kReadOk, 1, 1, {{0, 0, Rgb(7, 8, 9)}}},
-        {"HSI of version 3", "RAW", Concat({B("mhwanh"), BE16(3), Bytes(40, 0)}), kUnreadable},
+        {"HSI of version 3", "RAW", Concat({B("mhwanh"), Be16(3), Bytes(40, 0)}), kUnreadable},
         {"HSI promising more than it holds", "RAW",
-         Concat({B("mhwanh"), BE16(4), BE16(9000), BE16(9000), Bytes(40, 0)}),
+         Concat({B("mhwanh"), Be16(4), Be16(9000), Be16(9000), Bytes(40, 0)}),
          kUnreadable},
         {"411: four pixels share Cb and Cr", "411", Sized(4608, {{0, B("\x10\x20\x30\x40\x80\x80")}}), kReadOk, 64, 48,
          {{0, 0, Grey(0x10)}, {3, 0, Grey(0x40)}}},
@@ -211,7 +201,7 @@ TEST(Scientific, FramesKnownBySize)
 
 TEST(Scientific, HeadedRasters)
 {
-    const Bytes ipl = Concat({B("iiii"), Bytes(8, 0), B("data"), Bytes(4, 0), LE32(3), LE32(1), Bytes(16, 0),
+    const Bytes ipl = Concat({B("iiii"), Bytes(8, 0), B("data"), Bytes(4, 0), Le32(3), Le32(1), Bytes(16, 0),
                               B("\xFF\xFE\x00")});
     test::CheckCases({
         {"PGX 8 bits", "PGX", T("PG ML +8 2 1\n\x10\xF0"), kReadOk, 2, 1, {{0, 0, Grey(0x10)}, {1, 0, Grey(0xF0)}}},
@@ -290,36 +280,15 @@ TEST(Scientific, WritersReadBack)
             ASSERT_EQ(back.GetPixel(x, y), (work.GetPixel(x, y) & 0xFCFCFCu) | 0xFF000000u);
 }
 
-struct ToolCase {
-    std::string Name, File, Make, Reference;
-    int Tolerance = 0;
-};
-
-// Each file made in a scratch folder from base.png, grey.pgm and base.ppm,
-// decoded by the maker's own program to ref.png; check compares.
-void CheckToolCases(const std::vector<ToolCase>& cases,
-                    void (*check)(const TQBitmap& ours, const TQBitmap& theirs, int tolerance))
+// Files an outside program makes from base.png, grey.pgm and base.ppm.
+void CheckToolCases(const std::vector<test::ToolCase>& cases, test::ToolCheck check)
 {
     test::TempDir dir;
     const TQBitmap base = test::Ramp(37, 23);
     test::WritePng(dir.File("base.png"), base);
     test::WriteAll(dir.File("base.ppm"), test::WriteAs("PPM", base));
     test::WriteAll(dir.File("grey.pgm"), test::WriteAs("PGM", base));
-    for (const ToolCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        const std::string cd = "cd " + dir.Path() + " && ";
-        ASSERT_TRUE(test::Run(cd + "{ " + c.Make + "; } 2>/dev/null"));
-        ASSERT_TRUE(test::Run(cd + "{ " + c.Reference + "; } 2>/dev/null"));
-        TQBitmap ours, theirs;
-        ASSERT_EQ(ReadImageFile(dir.File(c.File), ours), kReadOk);
-        ASSERT_TRUE(test::ReadPng(dir.File("ref.png"), theirs));
-        check(ours, theirs, c.Tolerance);
-    }
-}
-
-void Near(const TQBitmap& ours, const TQBitmap& theirs, int tolerance)
-{
-    test::ExpectNearPixels(ours, theirs, tolerance);
+    test::CheckToolCases(dir, cases, check);
 }
 
 TEST(Scientific, FitsMadeByImageMagickAndNetpbmReadAsTheyReadThem)
@@ -343,7 +312,7 @@ TEST(Scientific, FitsMadeByImageMagickAndNetpbmReadAsTheyReadThem)
             {"netpbm, three planes", "x.fits", "pnmtofits base.ppm > x.fits",
              "fitstopnm x.fits | pamflip -tb | pamtopng > ref.png"},
         },
-        Near);
+        test::ExpectNearPixels);
 }
 
 void Psnr30(const TQBitmap& ours, const TQBitmap& theirs, int)
