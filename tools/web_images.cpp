@@ -6,8 +6,12 @@
 #include <QNetworkRequest>
 #include <QTemporaryFile>
 #include <gumbo.h>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace pelk::tools {
 
@@ -106,14 +110,25 @@ QString MoveToFreeName(const QString& from, const QString& folder, const QString
     const QString stem = info.completeBaseName().isEmpty() ? name : info.completeBaseName();
     const QString suffix = info.completeBaseName().isEmpty() || info.suffix().isEmpty() ? QString() : "." + info.suffix();
     const QDir dir(folder);
+    const QByteArray source = QFile::encodeName(from);
     for (int n = 1; n < 10000; ++n) {
         const QString target =
             dir.filePath(n == 1 ? name : QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(suffix));
-        // A rename never replaces an existing name, a link included.
-        if (QFileInfo(target).exists() || QFileInfo(target).isSymLink())
-            continue;
-        if (QFile::rename(from, target))
+        const QByteArray to = QFile::encodeName(target);
+        // Never onto an existing name, a link included, also not one made
+        // after any check of ours: the kernel refuses it in the move itself.
+        if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
             return target;
+        if (errno == EINVAL || errno == ENOSYS) {
+            // A file system without that rename: a hard link refuses an
+            // existing name as well.
+            if (::link(source.constData(), to.constData()) == 0) {
+                ::unlink(source.constData());
+                return target;
+            }
+        }
+        if (errno != EEXIST)
+            return {};
     }
     return {};
 }

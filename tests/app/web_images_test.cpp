@@ -162,6 +162,26 @@ private slots:
         QVERIFY(name.endsWith(".jpeg"));
     }
 
+    // A name taken by a file, or by a link that points nowhere yet, is
+    // passed over; what the link points at is never made.
+    void NoNameIsTakenTwice()
+    {
+        QTemporaryDir root;
+        const QString folder = root.filePath("in");
+        QVERIFY(QDir().mkdir(folder));
+        WriteFile(folder + "/a.png", "mine");
+        QVERIFY(QFile::link(root.filePath("outside.png"), folder + "/a (2).png"));
+        WriteFile(folder + "/logo", "mine");
+        for (const auto& [name, expected] : {std::pair{"a.png", "a (3).png"}, std::pair{"logo", "logo (2)"}}) {
+            WriteFile(folder + "/.part", name);
+            QCOMPARE(tools::MoveToFreeName(folder + "/.part", folder, name), folder + "/" + expected);
+            QCOMPARE(Read(folder + "/" + expected), QByteArray(name));
+        }
+        QCOMPARE(Read(folder + "/a.png"), QByteArray("mine"));
+        QVERIFY(!QFileInfo::exists(root.filePath("outside.png")));
+        QVERIFY(!QFileInfo::exists(folder + "/.part"));
+    }
+
     void EveryGoodImageOnceUnderASafeName()
     {
         TSite site;
@@ -305,6 +325,12 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return pelk.state() == QProcess::NotRunning; }, 30000));
         QCOMPARE(pelk.exitCode(), 1); // some failed
         QVERIFY(QString::fromLocal8Bit(pelk.readAllStandardError()).contains("failed: " + site.stub.Host() + "/loop.png"));
+
+        // A wrong count of arguments is a usage error of pelk's.
+        pelk.start(PELK_CLI_BINARY, {"fetch-images", site.stub.Host() + "/based/page.html"});
+        QVERIFY(QTest::qWaitFor([&] { return pelk.state() == QProcess::NotRunning; }, 30000));
+        QCOMPARE(pelk.exitCode(), 2);
+        QVERIFY(pelk.readAllStandardError().contains("usage: pelk"));
     }
 
     void ThePelkProgramLinksNoQt()
