@@ -200,7 +200,7 @@ QByteArray EditedMimeApps(const QByteArray& old, const QStringList& defaults, co
         bool Made = false; // by us, this time
     };
     QList<TGroup> groups = {{}};
-    for (const QString& line : QString::fromUtf8(old).split('\n'))
+    for (const QString& line : old.isEmpty() ? QStringList() : QString::fromUtf8(old).split('\n'))
         if (line.trimmed().startsWith('['))
             groups.append({line.trimmed(), {}});
         else

@@ -155,6 +155,7 @@ private slots:
         THome home;
         QCOMPARE(tools::RegisterFormats({"PNG"}, PELK_VIEWER_BINARY, home.places), QString());
         QCOMPARE(home.DefaultFor("image/png"), kOurs);
+        QCOMPARE(Read(home.List()), "[Default Applications]\nimage/png=" + kOurs.toUtf8() + ";\n");
         QCOMPARE(tools::RegisterFormats({}, PELK_VIEWER_BINARY, home.places), QString());
         QVERIFY(!QFileInfo::exists(home.List()));
         // Everything written is inside the home folder.
