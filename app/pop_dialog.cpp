@@ -61,7 +61,8 @@ QPushButton* TPopDialog::MakeButton(const QString& caption)
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumSize(96, 30);
     b->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:none;padding:4px 18px;color:#202020}"
-                                    "QPushButton:hover{background:#dcdcdc}QPushButton:pressed{background:#cfcfcf}")
+                                    "QPushButton:hover{background:#dcdcdc}QPushButton:pressed{background:#cfcfcf}"
+                                    "QPushButton:disabled{color:#a0a0a0}")
                          .arg(QColor(kButtonGrey).name()));
     return b;
 }

@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QRandomGenerator>
@@ -18,6 +19,8 @@ namespace {
 constexpr int kSettleMs = 400;
 // The portal may ask the user first.
 constexpr int kPortalTimeLimitMs = 120000;
+// The call itself only starts the request.
+constexpr int kPortalCallMs = 10000;
 
 constexpr char kPortalService[] = "org.freedesktop.portal.Desktop";
 constexpr char kPortalPath[] = "/org/freedesktop/portal/desktop";
@@ -79,12 +82,17 @@ void TDesktopCapture::CaptureThroughPortal()
                                                        QStringLiteral("org.freedesktop.portal.Screenshot"),
                                                        QStringLiteral("Screenshot"));
     call << QString() << QVariantMap{{QStringLiteral("handle_token"), token}, {QStringLiteral("interactive"), false}};
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
-    if (reply.type() == QDBusMessage::ErrorMessage) {
-        Finish({}, QStringLiteral("The screen could not be captured: %1").arg(reply.errorMessage()));
-        return;
-    }
-    portalDeadline_.start();
+    // Not waited for: the window's thread goes on while the portal answers.
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kPortalCallMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, path = requestPath_](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        if (!running_ || requestPath_ != path)
+            return; // answered already, or given up
+        if (w->isError())
+            Finish({}, QStringLiteral("The screen could not be captured: %1").arg(w->error().message()));
+        else
+            portalDeadline_.start();
+    });
 }
 
 void TDesktopCapture::PortalResponse(uint response, const QVariantMap& results)

@@ -17,7 +17,7 @@ constexpr int kFailuresShown = 20;
 } // namespace
 
 TWebImagesPop::TWebImagesPop(QWidget* parent, TWebImageLimits limits, std::function<void(const QString&)> report)
-    : TPopDialog(parent, QStringLiteral("Download from Webpage"), {520, 250}), images_(limits),
+    : TPopDialog(parent, QStringLiteral("Download from Webpage"), {520, 262}), images_(limits),
       report_(std::move(report))
 {
     if (!report_)
@@ -35,6 +35,7 @@ TWebImagesPop::TWebImagesPop(QWidget* parent, TWebImageLimits limits, std::funct
     row->addWidget(folder_, 1);
     row->addWidget(browse);
     Body()->addLayout(row);
+    Body()->addSpacing(8);
     progress_ = new QProgressBar;
     progress_->setTextVisible(false);
     progress_->setValue(0);
