@@ -20,6 +20,10 @@
 #include "app/theme_pop.h"
 #include "app/view_modes.h"
 #include "tests/app/suites.h"
+#include "tools/about.h"
+#include "tools/associations_pop.h"
+#include "tools/web_images_pop.h"
+#include "tools/window_tools.h"
 
 namespace pelk::app::test {
 
@@ -262,7 +266,10 @@ private slots:
     {
         QTemporaryDir dir;
         auto form = MakeWindow(dir.path());
-        for (TPopDialog* pop : std::initializer_list<TPopDialog*>{form->ShortcutsPop(), form->ThemePop()}) {
+        tools::TWebImagesPop download(form.get());
+        tools::TAboutPop about(form.get(), TPluginSettings{}, form->Dialogs(), [](const QUrl&) {});
+        for (TPopDialog* pop : std::initializer_list<TPopDialog*>{form->ShortcutsPop(), form->ThemePop(),
+                                                                  form->Tools().AssociationsPop(), &download, &about}) {
             QVERIFY(pop->windowFlags() & Qt::FramelessWindowHint);
             QVERIFY(pop->isModal());
             QVERIFY(pop->findChild<TPanel*>());
