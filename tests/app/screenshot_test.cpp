@@ -3,6 +3,8 @@
 // an unsaved picture in the view.
 #include <QGuiApplication>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +14,7 @@
 #include "app/image_view.h"
 #include "tests/app/suites.h"
 #include "tests/app/web_stub.h"
+#include "tools/screenshot_services.h"
 #include "tools/tools_module_impl.h"
 #include "tools/window_tools.h"
 
@@ -166,6 +169,42 @@ private slots:
         QCOMPARE(stub.Asked().size(), 2);
         QCOMPARE(form->View()->Image().size(), QSize(48, 36));
         QCOMPARE(form->FormatText()->text(), QString("BMP Image"));
+    }
+
+    // An answer without end stops at the size limit, or, trickling, at
+    // the time limit: the client's own time-out counts only silences.
+    void EndlessAnswersEndAtTheirLimits_data()
+    {
+        QTest::addColumn<QByteArray>("piece");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<int>("timeLimitMs");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("too large") << QByteArray(4096, 'z') << qint64(65536) << 20000
+                                   << "The answer is larger than 65536 bytes.";
+        QTest::newRow("too slow") << QByteArray("z") << (qint64(1) << 40) << 800
+                                  << "The answer did not come within 0.8 seconds.";
+    }
+
+    void EndlessAnswersEndAtTheirLimits()
+    {
+        QFETCH(QByteArray, piece);
+        QFETCH(qint64, limit);
+        QFETCH(int, timeLimitMs);
+        QFETCH(QString, error);
+        TWebStub stub;
+        stub.Serve("/endless", {200, piece, {}, true});
+        QNetworkAccessManager network;
+        QObject context;
+        bool ended = false;
+        QString got;
+        tools::DeliverReply(network.get(QNetworkRequest(QUrl(stub.Host() + "/endless"))), &context,
+                            [&](const QByteArray& body, const QString& e) {
+                                ended = true;
+                                got = body.isEmpty() ? e : QString("a body");
+                            },
+                            limit, std::chrono::milliseconds(timeLimitMs));
+        QVERIFY(QTest::qWaitFor([&] { return ended; }, 15000));
+        QCOMPARE(got, error);
     }
 
     void WithoutAServiceTheCommandSaysSo()
