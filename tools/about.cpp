@@ -2,8 +2,9 @@
 
 #include <QBoxLayout>
 #include <QMouseEvent>
-#include <QNetworkReply>
 #include <QPlainTextEdit>
+
+#include "tools/screenshot_services.h"
 
 namespace pelk::tools {
 
@@ -87,21 +88,11 @@ void TAboutPop::UpdateClick()
     const QString versionText = version_->text().remove(QStringLiteral("version "));
     reply_ = client_.Request(TEndpoint::UpdateCheck, versionText, std::chrono::milliseconds(kUpdateTimeoutMs));
     update_->setEnabled(false);
-    connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
-        if (received > kMaxAnswer)
-            reply_->abort();
-    });
-    connect(reply_, &QNetworkReply::finished, this, [this, reply = reply_.data()] {
-        reply->deleteLater();
+    // Any failure reads as the one-letter answer "T".
+    DeliverReply(reply_, this, [this](const QByteArray& body, const QString& error) {
         update_->setEnabled(true);
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        // Any failure reads as the one-letter answer "T".
-        const QString answer = reply->error() == QNetworkReply::NoError && status < 300
-                                   ? QString::fromUtf8(reply->readAll())
-                                   : QStringLiteral("T");
-        reply_ = nullptr;
-        Answered(answer);
-    });
+        Answered(error.isEmpty() ? QString::fromUtf8(body) : QStringLiteral("T"));
+    }, kMaxAnswer, std::chrono::milliseconds(kUpdateTimeoutMs));
 }
 
 void TAboutPop::Answered(const QString& answer)

@@ -12,8 +12,6 @@
 #include "app/plugins/maker_client.h"
 #include "app/pop_dialog.h"
 
-class QNetworkReply;
-
 namespace pelk::tools {
 
 inline constexpr char kConnectFailedMessage[] = "Could not connect to the server";

@@ -1,6 +1,7 @@
-// The transfers behind "Website Screenshot" and "Youtube Screenshot": the
-// maker's two services and the preview picture they point to, each read
-// whole into memory within a size and a time limit.
+// The transfers behind "Website Screenshot" and "Youtube Screenshot" (the
+// maker's two services and the preview picture they point to) and the
+// about box's update check, each read whole into memory within a size and
+// a time limit.
 #pragma once
 
 #include <QPointer>
