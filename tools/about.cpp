@@ -68,6 +68,8 @@ TAboutPop::TAboutPop(QWidget* parent, const TPluginSettings& settings, const app
     Body()->addWidget(notice, 1);
     link_ = new TLinkLabel(client_.Url(TEndpoint::ProductPage).toString());
     Body()->addWidget(link_);
+    // Without the maker's host there is no page to link to.
+    link_->setVisible(hosted_);
     update_ = AddButton(QStringLiteral("UPDATE?"));
     auto* ok = AddButton(QStringLiteral("OK"));
     for (QPushButton* b : {update_, ok})

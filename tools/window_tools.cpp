@@ -180,16 +180,19 @@ void TWindowTools::About1Click()
         module->About(host_.Window, *host_.Plugins, *host_.Dialogs);
 }
 
-void TWindowTools::Website1Click()
+void TWindowTools::OpenMakerPage(bool photoPage)
 {
+    // Without the host the page's address would be a bare path, which the
+    // desktop would look for among the files.
+    if (host_.Plugins->MainHost.isEmpty()) {
+        host_.Dialogs->Warn(QStringLiteral("No web site of the maker is set: MainHost in PelkViewer.ini names it."));
+        return;
+    }
     if (TToolsModule* module = Module())
-        module->OpenPage(*host_.Plugins, false);
+        module->OpenPage(*host_.Plugins, photoPage);
 }
 
-void TWindowTools::RoyaltyFreeImages1Click()
-{
-    if (TToolsModule* module = Module())
-        module->OpenPage(*host_.Plugins, true);
-}
+void TWindowTools::Website1Click() { OpenMakerPage(false); }
+void TWindowTools::RoyaltyFreeImages1Click() { OpenMakerPage(true); }
 
 } // namespace pelk::tools

@@ -63,6 +63,7 @@ private:
     // The answer to the address question; empty when nothing is to be sent.
     QString AskAddress(const QString& title);
     void Captured(const QImage& picture, const QString& error);
+    void OpenMakerPage(bool photoPage);
     void ShowBytes(const QByteArray& body, bool png);
 
     TToolsHost host_;

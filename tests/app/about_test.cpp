@@ -90,6 +90,12 @@ private slots:
         QCOMPARE(link->palette().color(QPalette::WindowText), QColor(Qt::black));
         QTest::mouseClick(link, Qt::LeftButton);
         QCOMPARE(opened, QList<QUrl>{QUrl("https://maker.example/blog/viewer")});
+        QVERIFY(!link->isHidden());
+
+        // Without the maker's host there is nothing to link to.
+        settings.MainHost.clear();
+        tools::TAboutPop unhosted(nullptr, settings, dialogs, [](const QUrl&) {});
+        QVERIFY(unhosted.Link()->isHidden());
     }
 };
 

@@ -215,8 +215,12 @@ private slots:
         form->Dialogs().Warn = [&](const QString& m) { said << m; };
         form->Commands().Run(TCommand::WebsiteScreenshot);
         form->Commands().Run(TCommand::YoutubeScreenshot);
-        QCOMPARE(said.size(), 2);
-        QVERIFY(said[0].contains("ScreenshotHost") && said[1].contains("MainHost"));
+        form->Commands().Run(TCommand::Website);
+        form->Commands().Run(TCommand::RoyaltyFreeImages);
+        QCOMPARE(said.size(), 4);
+        QVERIFY(said[0].contains("ScreenshotHost"));
+        for (int i = 1; i < 4; ++i)
+            QVERIFY(said[i].contains("MainHost"));
     }
 
     void AnUnsavedPictureIsAskedAbout()
