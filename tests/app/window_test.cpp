@@ -384,12 +384,13 @@ private slots:
     {
         QTemporaryDir dir;
         auto form = MakeWindow(dir.path());
-        const char* const now[] = {"Copy", "Paste", "Previous", "Next", "Previous Frame", "Next Frame", "Scan",
-                                   "Zoom Out", "Zoom 100%", "Zoom In", "Website Screenshot", "Youtube Screenshot",
-                                   "Desktop Screenshot", "Show Selector", "Toggle Fullscreen", "Delete Image"};
+        const char* const now[] = {"Browse Images", "Copy", "Paste", "Previous", "Next", "Previous Frame",
+                                   "Next Frame", "Scan", "Zoom Out", "Zoom 100%", "Zoom In", "Website Screenshot",
+                                   "Youtube Screenshot", "Desktop Screenshot", "Show Selector", "Toggle Fullscreen",
+                                   "Delete Image"};
         // Undo waits for something to undo, Print for a picture, the others
         // for later work.
-        const char* const later[] = {"Undo", "Browse Images", "Effects", "Print",
+        const char* const later[] = {"Undo", "Effects", "Print",
                                      "Save As Screensaver"};
         for (const char* hint : now)
             QVERIFY2(form->Picture(hint) && form->Picture(hint)->isEnabled(), hint);
