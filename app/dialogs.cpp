@@ -1,6 +1,7 @@
 #include "app/dialogs.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <memory>
@@ -61,6 +62,14 @@ TDialogs DesktopDialogs(QWidget* owner)
             if ((*selectorPop)->exec() != QDialog::Accepted)
                 return std::nullopt;
             return (*selectorPop)->Size();
+        },
+        [owner](const QString& title, const QString& prompt) {
+            return QInputDialog::getText(owner, title, prompt);
+        },
+        [owner](const QString& title, const QString& label, const QStringList& items) {
+            bool ok = false;
+            const QString chosen = QInputDialog::getItem(owner, title, label, items, 0, false, &ok);
+            return ok ? int(items.indexOf(chosen)) : -1;
         },
     };
 }

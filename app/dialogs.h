@@ -31,6 +31,10 @@ struct TDialogs {
     // "Resize Selector": the frame's new width and height, none when
     // cancelled.
     std::function<std::optional<QSize>()> AskSelectorSize;
+    // A line of text under a title and a prompt; empty when cancelled.
+    std::function<QString(const QString& title, const QString& prompt)> AskText;
+    // One of the items; -1 when cancelled.
+    std::function<int(const QString& title, const QString& label, const QStringList& items)> ChooseItem;
 };
 
 // The desktop's message boxes and file dialogs over `owner`.

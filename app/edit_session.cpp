@@ -89,6 +89,16 @@ void TEditSession::PasteFromClipboard()
     SetPictureLoaded(true);
 }
 
+void TEditSession::ShowUnsaved(const QImage& picture)
+{
+    ClearUndo();
+    view_->SetImage(picture);
+    currentFile_.clear();
+    modified_ = true;
+    SetPictureLoaded(true);
+    emit UnsavedShown();
+}
+
 void TEditSession::CountColorsClick()
 {
     if (!loaded_)

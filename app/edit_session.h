@@ -42,6 +42,9 @@ public:
     void CopyToClipboard();
     void PasteFromClipboard();
     void CountColorsClick();
+    // A picture without a file of its own (a capture, a scan) takes the
+    // place of the shown one, unsaved.
+    void ShowUnsaved(const QImage& picture);
 
     // The crop selection frame.
     void ShowSelector();
@@ -56,6 +59,8 @@ signals:
     void PictureChanged();
     // A picture was pasted where none was shown; it has no file.
     void PastedIntoEmptyWindow();
+    // ShowUnsaved gave the view its picture.
+    void UnsavedShown();
 
 private:
     TImageView* view_;

@@ -27,6 +27,7 @@
 #include "app/view_modes.h"
 #include "formats/open_chain.h"
 #include "formats/result_codes.h"
+#include "tools/window_tools.h"
 
 namespace pelk::app {
 
@@ -82,6 +83,10 @@ void TForm1::FormCreate()
     // A pasted picture has no file: the program's folder stands for its name.
     connect(session_, &TEditSession::PastedIntoEmptyWindow, this,
             [this] { ShowDetails(QCoreApplication::applicationDirPath() + "/", QStringLiteral("BMP")); });
+    connect(session_, &TEditSession::UnsavedShown, this, &TForm1::ShowUnsaved);
+    windowTools_ = std::make_unique<tools::TWindowTools>(tools::TToolsHost{
+        this, &dialogs_, &settings_.Plugins, [this] { return session_->PictureLoaded() ? view_->Image() : QImage(); },
+        [this] { return session_->AskSaveChanges(); }, [this](const QImage& p) { session_->ShowUnsaved(p); }});
 
     BuildTitleBar();
     BuildToolbar();

@@ -26,6 +26,9 @@
 namespace pelk {
 class TPluginOffer;
 }
+namespace pelk::tools {
+class TWindowTools;
+}
 
 class QLabel;
 class QMenu;
@@ -82,6 +85,7 @@ public:
     TThumbnailBrowser& Browser() const { return *browser_; }
     TEffects& Effects() const { return *effects_; }
     TEffectsMenu& EffectsMenu() const { return *effectsMenu_; }
+    tools::TWindowTools& Tools() const { return *windowTools_; }
     TAnimationPlayer& Player() { return player_; }
     const TCommands& Commands() const { return commands_; }
     TDialogs& Dialogs() { return dialogs_; }
@@ -151,6 +155,8 @@ private:
     void OpenAndList(const QString& fileName);
     void Opened(const QString& fileName, bool showErrors, const TDecoded& decoded);
     void ShowPreviewOf(const TEarlyOpen& early);
+    // The session shows a picture without a file: no open may replace it.
+    void ShowUnsaved();
     void ToggleCacheThumbnails();
     void ToggleSingleInstance();
 
@@ -201,6 +207,7 @@ private:
     TOpenWith* openWith_ = nullptr;
     TEffects* effects_ = nullptr;
     TEffectsMenu* effectsMenu_ = nullptr;
+    std::unique_ptr<tools::TWindowTools> windowTools_;
 };
 
 } // namespace pelk::app

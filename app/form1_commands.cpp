@@ -23,6 +23,7 @@
 #include "app/thumbnail_browser.h"
 #include "app/tool_commands.h"
 #include "app/view_modes.h"
+#include "tools/window_tools.h"
 
 namespace pelk::app {
 
@@ -253,6 +254,24 @@ void TForm1::BindCommands()
     bind(C::OpenBmpWithEditor, [w] { w->OpenBmpWithEditor(); });
     bind(C::AddProgram, [w] { w->AddProgram(); });
 
+    tools::TWindowTools* t = windowTools_.get();
+    bind(C::DesktopScreenshot, [t] { t->DesktopScreenshot1Click(); });
+    bind(C::WebsiteScreenshot, [t] { t->WebsiteScreenshot1Click(); });
+    bind(C::YoutubeScreenshot, [t] { t->YoutubeScreenshot1Click(); });
+    bind(C::DownloadImages, [t] { t->DownloadImages1Click(); });
+    bind(C::Print, [t] { t->PrintImage1Click(); }, loaded);
+    bind(C::Scan, [t] { t->ScanImage1Click(); });
+    bind(C::RegisterFormats, [this, t] {
+        Resizer();
+        t->RegisterFormats1Click();
+    });
+    bind(C::RoyaltyFreeImages, [t] { t->RoyaltyFreeImages1Click(); });
+    bind(C::Website, [t] { t->Website1Click(); });
+    bind(C::About, [this, t] {
+        Resizer();
+        t->About1Click();
+    });
+
     // The frame pictures stop the animation, and step only once the
     // changes are saved or given up.
     const auto step = [this](void (TAnimationPlayer::*move)()) {
@@ -271,16 +290,16 @@ void TForm1::BindCommands()
     bind(C::ScrollPageUp, [this] { view_->ScrollByPart(0, -kPagePart); });
     bind(C::ScrollPageDown, [this] { view_->ScrollByPart(0, kPagePart); });
 
-    auto* t = new TToolCommands(*session_, *view_, dialogs_, settings_.Plugins, this);
-    bind(C::KoaToPrg, [t] { t->C64Multi1Click(); });
-    bind(C::ArtToPrg, [t] { t->ARTtoC64MulticolorPRG1Click(); });
-    bind(C::Gr8ToXex, [t] { t->GR8toAtariXEX1Click(); });
-    bind(C::ExportAsciiArt, [t] { t->ASCIIArt1Click(); }, loaded);
-    bind(C::SaveAsScreensaver, [t] { t->CreateScreenSaver1Click(); }, loaded);
-    bind(C::GifToAvi, [t] { t->GIFtoAVI1Click(); });
-    bind(C::AviToGif, [t] { t->AVItoGIF1Click(); });
-    bind(C::GifToFrames, [t] { t->GIFtoframes1Click(); });
-    bind(C::FramesToGif, [t] { t->framestoGIF1Click(); });
+    auto* files = new TToolCommands(*session_, *view_, dialogs_, settings_.Plugins, this);
+    bind(C::KoaToPrg, [files] { files->C64Multi1Click(); });
+    bind(C::ArtToPrg, [files] { files->ARTtoC64MulticolorPRG1Click(); });
+    bind(C::Gr8ToXex, [files] { files->GR8toAtariXEX1Click(); });
+    bind(C::ExportAsciiArt, [files] { files->ASCIIArt1Click(); }, loaded);
+    bind(C::SaveAsScreensaver, [files] { files->CreateScreenSaver1Click(); }, loaded);
+    bind(C::GifToAvi, [files] { files->GIFtoAVI1Click(); });
+    bind(C::AviToGif, [files] { files->AVItoGIF1Click(); });
+    bind(C::GifToFrames, [files] { files->GIFtoframes1Click(); });
+    bind(C::FramesToGif, [files] { files->framestoGIF1Click(); });
 }
 
 void TForm1::BuildToolbar()

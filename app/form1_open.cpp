@@ -1,5 +1,6 @@
 // Putting a file into the window: OpenImage behind every entry point, and
 // the two operations that own the status line afterwards.
+#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -103,6 +104,16 @@ void TForm1::Opened(const QString& fileName, bool showErrors, const TDecoded& d)
     // A refused extension is reported whatever showErrors says.
     if (showErrors || d.Refused)
         ClearImage(d.Message);
+}
+
+void TForm1::ShowUnsaved()
+{
+    ++opens_;
+    worker_.Cancel();
+    player_.Stop();
+    // The program's folder stands for the missing file's name.
+    ShowDetails(QCoreApplication::applicationDirPath() + "/", QStringLiteral("BMP"));
+    modes_->AdjustZoom();
 }
 
 void TForm1::ShowDetails(const QString& fileName, const QString& formatWord)

@@ -49,17 +49,17 @@ TPopDialog::TPopDialog(QWidget* parent, const QString& title, QSize size)
 
 QPushButton* TPopDialog::AddButton(const QString& caption)
 {
-    QPushButton* b = FlatButton(caption);
-    b->setMinimumSize(96, 30);
+    QPushButton* b = MakeButton(caption);
     buttons_->addWidget(b);
     return b;
 }
 
-QPushButton* TPopDialog::FlatButton(const QString& caption)
+QPushButton* TPopDialog::MakeButton(const QString& caption)
 {
     auto* b = new QPushButton(caption, this);
     b->setFlat(true);
     b->setCursor(Qt::PointingHandCursor);
+    b->setMinimumSize(96, 30);
     b->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:none;padding:4px 18px;color:#202020}"
                                     "QPushButton:hover{background:#dcdcdc}QPushButton:pressed{background:#cfcfcf}"
                                     "QPushButton:disabled{color:#a0a0a0}")

@@ -21,8 +21,8 @@ public:
     QPushButton* AddButton(const QString& caption);
     // The title panel's text; the window's caption stays.
     void SetTitle(const QString& title);
-    // A button in the same look for the body.
-    QPushButton* FlatButton(const QString& caption);
+    // A button of the same look, for the caller to place.
+    QPushButton* MakeButton(const QString& caption);
     // Centred on the parent window, or on the screen without one.
     void Centre();
 

@@ -62,7 +62,7 @@ TVideoPop::TVideoPop(TVideoKind kind, const TDialogs& dialogs, std::function<QSt
         edit = new QLineEdit(this);
         edit->setReadOnly(true);
         grid->addWidget(edit, at, 1);
-        choose = FlatButton(QStringLiteral("..."));
+        choose = MakeButton(QStringLiteral("..."));
         choose->setFixedSize(40, edit->sizeHint().height());
         choose->setStyleSheet(choose->styleSheet() + QStringLiteral("QPushButton{padding:0}"));
         grid->addWidget(choose, at, 2);

@@ -32,6 +32,8 @@ int Xex(int argc, char** argv) { return BuildPrograms(argc, argv, ".xex"); }
 
 // The video commands need the FFmpeg libraries, which pelk does not load.
 constexpr const char* kVideo = "pelk-video";
+// The download needs Qt's network, which pelk does not load either.
+constexpr const char* kFetchImages = "pelk-fetch-images";
 
 constexpr TToolCommand kCommands[] = {
     {"gif2avi", "INPUT.gif OUTPUT.avi [--codec none|mjpg]", "an animated GIF as an AVI, each frame for its delay",
@@ -41,6 +43,7 @@ constexpr TToolCommand kCommands[] = {
     {"frames2gif", "FOLDER OUTPUT.gif", "the GIF files of FOLDER by name, 15 frames a second", nullptr, kVideo},
     {"prg", "INPUT.koa|INPUT.art...", "C64 programs showing Koala or Art Studio pictures", Prg},
     {"xex", "INPUT.gr8...", "Atari executables showing graphics 8 pictures", Xex},
+    {"fetch-images", "URL FOLDER", "every image of a web page saved into FOLDER", nullptr, kFetchImages},
 };
 
 } // namespace

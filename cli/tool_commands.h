@@ -1,5 +1,6 @@
 // The commands of `pelk` that run the tools of the viewer's menu for batch
-// use (executables for old machines, GIF, AVI and frame conversions), one
+// use (executables for old machines, GIF, AVI and frame conversions, the
+// web page image download), one
 // row each: the usage line, the help and the dispatch all read the rows.
 #pragma once
 

@@ -11,6 +11,7 @@ TEST_PACKAGES=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   netpbm imagemagick graphicsmagick python3-pil
+  xdg-utils poppler-utils
 )
 # The outside converters the loaders run, and Qt for the plugin download.
 TOOLS_PACKAGES=(
@@ -20,6 +21,7 @@ TOOLS_PACKAGES=(
 VIEWER_PACKAGES=(
   qt6-base-dev qt6-svg-dev fonts-dejavu-core libglib2.0-dev
   xvfb xauth
+  libgumbo-dev libsane-dev shared-mime-info desktop-file-utils
 )
 BENCH_PACKAGES=(
   hyperfine libvips-tools feh libx11-dev graphicsmagick python3-pil

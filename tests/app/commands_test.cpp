@@ -20,6 +20,10 @@
 #include "app/theme_pop.h"
 #include "app/view_modes.h"
 #include "tests/app/suites.h"
+#include "tools/about.h"
+#include "tools/associations_pop.h"
+#include "tools/web_images_pop.h"
+#include "tools/window_tools.h"
 
 namespace pelk::app::test {
 
@@ -192,12 +196,12 @@ private slots:
                      QStringList({"Associated Program", "Associated Editor", "-", "Add Program"}));
         QCOMPARE(Captions(form->GridMenu()), QStringList({"Delete"}));
 
-        // Each opening reads the states afresh: work still to come shows
-        // disabled, and so does a submenu with nothing that can run.
+        // Each opening reads the states afresh: a submenu with nothing that
+        // can run shows disabled (ASCII art needs a picture).
         emit form->MainMenu()->aboutToShow();
         QVERIFY(Action(form->MainMenu(), "Keyboard shortcuts")->isEnabled());
-        QVERIFY(!Action(form->MainMenu(), "About")->isEnabled());
-        QVERIFY(!Action(form->MainMenu(), "Screenshot")->isEnabled());
+        QVERIFY(Action(form->MainMenu(), "About")->isEnabled());
+        QVERIFY(!Action(form->MainMenu(), "Export As")->isEnabled());
         QVERIFY(Action(form->MainMenu(), "Settings")->isEnabled());
         QVERIFY(Action(form->MainMenu(), "Toolbar")->isChecked());
         QCOMPARE(Action(form->MainMenu(), "Open Image")->text(), QString("Open Image\tCtrl+O"));
@@ -262,7 +266,10 @@ private slots:
     {
         QTemporaryDir dir;
         auto form = MakeWindow(dir.path());
-        for (TPopDialog* pop : std::initializer_list<TPopDialog*>{form->ShortcutsPop(), form->ThemePop()}) {
+        tools::TWebImagesPop download(form.get());
+        tools::TAboutPop about(form.get(), TPluginSettings{}, form->Dialogs(), [](const QUrl&) {});
+        for (TPopDialog* pop : std::initializer_list<TPopDialog*>{form->ShortcutsPop(), form->ThemePop(),
+                                                                  form->Tools().AssociationsPop(), &download, &about}) {
             QVERIFY(pop->windowFlags() & Qt::FramelessWindowHint);
             QVERIFY(pop->isModal());
             QVERIFY(pop->findChild<TPanel*>());

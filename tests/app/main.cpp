@@ -83,6 +83,10 @@ std::unique_ptr<TForm1> MakeWindow(const QString& folder, QSize viewSize, QStrin
     d.ChooseFolder = [](const QString&) -> QString { qFatal("unexpected folder dialog"); };
     d.ChoosePaletteFile = [](const QStringList&, const QString&) -> QString { qFatal("unexpected palette dialog"); };
     d.AskSelectorSize = []() -> std::optional<QSize> { qFatal("unexpected selector dialog"); };
+    d.AskText = [](const QString& title, const QString&) -> QString { qFatal("unexpected question %s", qPrintable(title)); };
+    d.ChooseItem = [](const QString& title, const QString&, const QStringList&) -> int {
+        qFatal("unexpected choice %s", qPrintable(title));
+    };
     // No outside converters and no plugin offer: what opens must not depend
     // on the tools installed on the machine, and no question may pop up.
     form->SetTools({});
@@ -144,6 +148,9 @@ int main(int argc, char** argv)
         {"effect_dialogs", MakeEffectDialogsTest},
         {"commands", MakeCommandsTest}, {"animation", MakeAnimationTest},
         {"grid", MakeGridTest},
+        {"web_images", MakeWebImagesTest}, {"associations", MakeAssociationsTest},
+        {"print_scan", MakePrintScanTest}, {"screenshot", MakeScreenshotTest},
+        {"about", MakeAboutTest},
         {"tools", MakeToolsTest},
     };
     if (argc < 2) {

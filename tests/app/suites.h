@@ -38,6 +38,11 @@ QObject* MakeEffectDialogsTest();
 QObject* MakeCommandsTest();
 QObject* MakeAnimationTest();
 QObject* MakeGridTest();
+QObject* MakeWebImagesTest();
+QObject* MakeAssociationsTest();
+QObject* MakePrintScanTest();
+QObject* MakeScreenshotTest();
+QObject* MakeAboutTest();
 QObject* MakeToolsTest();
 
 // Files the tests open: pictures encoded by the library's own encoders.
