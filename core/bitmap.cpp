@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <sys/mman.h>
 
 namespace pelk {
 
@@ -13,12 +14,47 @@ namespace {
 
 constexpr int64_t kMaxPixels = int64_t(1) << 28;
 
+// Blocks from 1 MiB on come straight from the system, whose pages are
+// zeros already. A fresh page costs a fault on its first touch, a cost that
+// for a large picture outweighs decoding it; from 2 MiB on a block is
+// therefore aligned to 2 MiB and asks for huge pages, so that a 34 MB
+// picture takes 17 faults instead of 8200 where the system has them.
+constexpr size_t kMappedFrom = size_t(1) << 20;
+constexpr size_t kHugePage = size_t(2) << 20;
+
+void* MapBlock(size_t bytes, size_t& mapped)
+{
+    const bool huge = bytes >= kHugePage;
+    const size_t unit = huge ? kHugePage : 4096;
+    const size_t size = (bytes + unit - 1) / unit * unit, slack = huge ? kHugePage : 0;
+    void* p = ::mmap(nullptr, size + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    const uintptr_t start = uintptr_t(p), aligned = (start + unit - 1) / unit * unit;
+    if (aligned > start)
+        ::munmap(p, aligned - start);
+    if (start + slack > aligned)
+        ::munmap(reinterpret_cast<void*>(aligned + size), start + slack - aligned);
+    if (huge)
+        ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    mapped = size;
+    return reinterpret_cast<void*>(aligned);
+}
+
+void FreeBlock(void* block, size_t bytes)
+{
+    if (bytes >= kMappedFrom)
+        ::munmap(block, bytes);
+    else
+        std::free(block);
+}
+
 // Large pixel blocks are recycled: a fresh block costs a page fault per 4 KiB
 // on first touch, which for a big picture outweighs decoding it. The most
 // recently released block waits for the next picture of at most its size.
 class BlockCache {
 public:
-    static constexpr size_t kMin = size_t(1) << 20, kMax = size_t(256) << 20;
+    static constexpr size_t kMin = kMappedFrom, kMax = size_t(256) << 20;
 
     // A block of at least bytes, and its real size in taken.
     void* Take(size_t bytes, size_t& taken)
@@ -38,11 +74,12 @@ public:
     void Give(void* block, size_t bytes)
     {
         if (bytes < kMin || bytes > kMax) {
-            std::free(block);
+            FreeBlock(block, bytes);
             return;
         }
         std::lock_guard lock(mutex_);
-        std::free(block_);
+        if (block_)
+            FreeBlock(block_, size_);
         block_ = block;
         size_ = bytes;
     }
@@ -68,6 +105,12 @@ TColor* AllocPixels(int64_t count, bool clear, size_t& bytes)
             std::memset(reused, 0, need);
         return static_cast<TColor*>(reused);
     }
+    if (need >= kMappedFrom) {
+        void* p = MapBlock(need, bytes);
+        if (!p)
+            throw std::bad_alloc();
+        return static_cast<TColor*>(p);
+    }
     void* p = clear ? std::calloc(need, 1) : std::malloc(need);
     if (!p)
         throw std::bad_alloc();
@@ -85,12 +128,13 @@ void FreePixels(TColor* p, size_t bytes)
 
 int64_t MaxPixels() { return kMaxPixels; }
 
-TQBitmap::TQBitmap() : pixels_(AllocPixels(1, true, bytes_)) {}
+// The blocks are taken in the bodies: bytes_, declared after pixels_, would
+// otherwise be set to 0 after AllocPixels has given it the block's size.
+TQBitmap::TQBitmap() { pixels_ = AllocPixels(1, true, bytes_); }
 
-TQBitmap::TQBitmap(const TQBitmap& other)
-    : Width(other.Width), Height(other.Height), Flags(other.Flags),
-      pixels_(AllocPixels(other.PixelCount(), false, bytes_))
+TQBitmap::TQBitmap(const TQBitmap& other) : Width(other.Width), Height(other.Height), Flags(other.Flags)
 {
+    pixels_ = AllocPixels(other.PixelCount(), false, bytes_);
     std::memcpy(pixels_, other.pixels_, size_t(PixelCount()) * sizeof(TColor));
 }
 

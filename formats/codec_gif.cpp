@@ -38,9 +38,12 @@ struct GifCloser {
 
 int Write(GifFileType* gif, const GifByteType* bytes, int count)
 {
-    auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
-    out->insert(out->end(), bytes, bytes + count);
-    return count;
+    try { // no exception may cross the codec
+        static_cast<TQFile*>(gif->UserData)->WriteBytes(bytes, size_t(count));
+        return count;
+    } catch (...) {
+        return 0;
+    }
 }
 
 struct GifEncoderCloser {
@@ -134,6 +137,14 @@ bool DecodeGIFFirstFrame(std::span<const uint8_t> bytes, TQBitmap& image)
 
 bool EncodeGIF(const TIndexedPicture& picture, std::vector<uint8_t>& out)
 {
+    TQFile file(":memory", "w");
+    const bool ok = EncodeGIF(picture, file);
+    out.assign(file.Data(), file.Data() + (ok ? file.Size() : 0));
+    return ok;
+}
+
+bool EncodeGIF(const TIndexedPicture& picture, TQFile& out)
+{
     const size_t colours = picture.Palette.Colours.size();
     if (picture.Width < 1 || picture.Height < 1 || picture.Width > 65535 || picture.Height > 65535 || colours < 1 ||
         colours > 256 || picture.Indices.size() != size_t(picture.Width) * size_t(picture.Height))
@@ -148,7 +159,6 @@ bool EncodeGIF(const TIndexedPicture& picture, std::vector<uint8_t>& out)
         const TColor c = size_t(i) < colours ? picture.Palette.Colours[size_t(i)] : 0;
         map->Colors[i] = {GifByteType(RedOf(c)), GifByteType(GreenOf(c)), GifByteType(BlueOf(c))};
     }
-    out.clear();
     int error = 0;
     GifFileType* opened = EGifOpen(&out, Write, &error);
     if (!opened)

@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include <jpeglib.h>
@@ -60,6 +61,42 @@ void ReadHeader(jpeg_decompress_struct& info, std::span<const uint8_t> bytes, jp
     info.progress = progress;
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
+}
+
+// The encoder's bytes go to a file in pieces of a buffer's size.
+struct Destination {
+    jpeg_destination_mgr pub;
+    TQFile* out;
+    JOCTET buffer[65536];
+};
+
+void StartPiece(j_compress_ptr info)
+{
+    auto* d = reinterpret_cast<Destination*>(info->dest);
+    d->pub.next_output_byte = d->buffer;
+    d->pub.free_in_buffer = sizeof d->buffer;
+}
+
+boolean WritePiece(j_compress_ptr info)
+{
+    auto* d = reinterpret_cast<Destination*>(info->dest);
+    try { // no exception may cross the codec
+        d->out->WriteBytes(d->buffer, sizeof d->buffer);
+    } catch (...) {
+        ERREXIT(info, JERR_FILE_WRITE);
+    }
+    StartPiece(info);
+    return TRUE;
+}
+
+void WriteLastPiece(j_compress_ptr info)
+{
+    auto* d = reinterpret_cast<Destination*>(info->dest);
+    try {
+        d->out->WriteBytes(d->buffer, sizeof d->buffer - d->pub.free_in_buffer);
+    } catch (...) {
+        ERREXIT(info, JERR_FILE_WRITE);
+    }
 }
 
 bool IsCmyk(const jpeg_decompress_struct& info)
@@ -150,20 +187,30 @@ bool DecodeJPEGScaled(std::span<const uint8_t> bytes, TQBitmap& image, int scale
 
 bool EncodeJPEG(const TQBitmap& image, int quality, bool progressive, std::vector<uint8_t>& out)
 {
+    TQFile file(":memory", "w");
+    const bool ok = EncodeJPEG(image, quality, progressive, file);
+    out.assign(file.Data(), file.Data() + (ok ? file.Size() : 0));
+    return ok;
+}
+
+bool EncodeJPEG(const TQBitmap& image, int quality, bool progressive, TQFile& out)
+{
     if (image.Width < 1 || image.Height < 1 || image.Width > 65500 || image.Height > 65500)
         return false;
     jpeg_compress_struct info {};
     ErrorManager err {};
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
+    auto destination = std::make_unique<Destination>();
+    destination->pub.init_destination = StartPiece;
+    destination->pub.empty_output_buffer = WritePiece;
+    destination->pub.term_destination = WriteLastPiece;
+    destination->out = &out;
     Quiet(*reinterpret_cast<jpeg_common_struct*>(&info), err);
     if (setjmp(err.jump)) {
         jpeg_destroy_compress(&info);
-        std::free(buffer);
         return false;
     }
     jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &buffer, &size);
+    info.dest = &destination->pub;
     info.image_width = JDIMENSION(image.Width);
     info.image_height = JDIMENSION(image.Height);
     info.input_components = 4;
@@ -178,9 +225,7 @@ bool EncodeJPEG(const TQBitmap& image, int quality, bool progressive, std::vecto
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
-    out.assign(buffer, buffer + size);
     jpeg_destroy_compress(&info);
-    std::free(buffer);
     return true;
 }
 

@@ -10,25 +10,24 @@ namespace pelk {
 
 namespace {
 
-struct Reader {
-    const uint8_t* data;
-    size_t size;
-    size_t pos;
-};
-
-void ReadFromMemory(png_structp png, png_bytep out, png_size_t count)
+void ReadFromFile(png_structp png, png_bytep out, png_size_t count)
 {
-    auto* r = static_cast<Reader*>(png_get_io_ptr(png));
-    if (count > r->size - r->pos)
+    auto* file = static_cast<TQFile*>(png_get_io_ptr(png));
+    const uint8_t* p = file->Peek(int64_t(count));
+    if (!p)
         png_error(png, "truncated");
-    std::memcpy(out, r->data + r->pos, count);
-    r->pos += count;
+    std::memcpy(out, p, count);
+    file->Skip(int64_t(count));
+    file->DropBefore(file->Position());
 }
 
-void WriteToVector(png_structp png, png_bytep in, png_size_t count)
+void WriteToFile(png_structp png, png_bytep in, png_size_t count)
 {
-    auto* v = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    v->insert(v->end(), in, in + count);
+    try { // no exception may cross the codec
+        static_cast<TQFile*>(png_get_io_ptr(png))->WriteBytes(in, count);
+    } catch (...) {
+        png_error(png, "write failed");
+    }
 }
 
 void Flush(png_structp) {}
@@ -39,22 +38,29 @@ void OnWarning(png_structp, png_const_charp) {}
 
 bool DecodePNG(std::span<const uint8_t> bytes, TQBitmap& image)
 {
-    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0)
+    TQFile file(bytes);
+    return DecodePNG(file, image);
+}
+
+bool DecodePNG(TQFile& file, TQBitmap& image)
+{
+    const uint8_t* signature = file.Peek(8);
+    if (!signature || png_sig_cmp(signature, 0, 8) != 0)
         return false;
+    const int64_t bytes = file.Remaining();
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
-    Reader reader {bytes.data(), bytes.size(), 0};
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    png_set_read_fn(png, &reader, ReadFromMemory);
+    png_set_read_fn(png, &file, ReadFromFile);
     png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-    if (int64_t(width) * height > MaxPixels() || !PackedFits(width, height, kCodecPixelsPerByte, int64_t(bytes.size())))
+    if (int64_t(width) * height > MaxPixels() || !PackedFits(width, height, kCodecPixelsPerByte, bytes))
         png_longjmp(png, 1);
     png_set_expand(png);
     png_set_scale_16(png);
@@ -78,6 +84,14 @@ bool DecodePNG(std::span<const uint8_t> bytes, TQBitmap& image)
 
 bool EncodePNG(const TQBitmap& image, int compressionLevel, std::vector<uint8_t>& out)
 {
+    TQFile file(":memory", "w");
+    const bool ok = EncodePNG(image, compressionLevel, file);
+    out.assign(file.Data(), file.Data() + (ok ? file.Size() : 0));
+    return ok;
+}
+
+bool EncodePNG(const TQBitmap& image, int compressionLevel, TQFile& out)
+{
     if (image.Width < 1 || image.Height < 1)
         return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
@@ -86,11 +100,9 @@ bool EncodePNG(const TQBitmap& image, int compressionLevel, std::vector<uint8_t>
     png_infop info = png_create_info_struct(png);
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        out.clear();
         return false;
     }
-    out.clear();
-    png_set_write_fn(png, &out, WriteToVector, Flush);
+    png_set_write_fn(png, &out, WriteToFile, Flush);
     png_set_compression_level(png, compressionLevel);
     png_set_IHDR(png, info, png_uint_32(image.Width), png_uint_32(image.Height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

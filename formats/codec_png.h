@@ -7,10 +7,16 @@
 #include <vector>
 
 #include "core/bitmap.h"
+#include "core/file.h"
 
 namespace pelk {
 
 bool DecodePNG(std::span<const uint8_t> bytes, TQBitmap& image);
+// The file from its position on; the bytes read are dropped behind.
+bool DecodePNG(TQFile& file, TQBitmap& image);
+// Written to out as they are made; false (with part of a file in out) when
+// the picture cannot be encoded.
+bool EncodePNG(const TQBitmap& image, int compressionLevel, TQFile& out);
 bool EncodePNG(const TQBitmap& image, int compressionLevel, std::vector<uint8_t>& out);
 
 } // namespace pelk

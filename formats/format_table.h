@@ -72,7 +72,9 @@ constexpr TCanvas kOwnCanvas {TCanvasRule::Own};
 
 struct TWriteRow;
 // The source is the picture being saved; work is the prepared image the
-// row's canvas and reduction describe.
+// row's canvas and reduction describe. For a row whose canvas is AsIs and
+// whose reduction is None there is nothing to prepare, and work is the
+// source itself: such a writer reads work and never changes it.
 using TWriter = void (*)(const TWriteRow& row, const TQBitmap& source, TQBitmap& work, TQFile& out);
 
 struct TWriteRow {

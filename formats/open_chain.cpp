@@ -1,6 +1,7 @@
 #include "formats/open_chain.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "core/file.h"
 #include "core/picture_size.h"
@@ -34,15 +35,21 @@ std::string Quoted(const std::string& opening, const std::string& fileName, cons
     return m;
 }
 
-// Decodes the whole file with a codec, or fails when it cannot be loaded;
-// a file larger than any picture within the cap is refused unread.
+// Decodes the whole file with a codec that reads it from memory or as a
+// file, or fails when it cannot be loaded; a file larger than any picture
+// within the cap is refused unread.
 template <typename Codec>
 bool DecodeFile(const std::string& fileName, Codec codec, TQBitmap& image)
 {
     try {
         TQFile file(fileName, "r", MaxPictureFileSize());
         TQBitmap decoded;
-        if (!codec(std::span<const uint8_t>(file.Data(), size_t(file.Size())), decoded))
+        bool ok = false;
+        if constexpr (std::is_invocable_v<Codec, TQFile&, TQBitmap&>)
+            ok = codec(file, decoded);
+        else
+            ok = codec(std::span<const uint8_t>(file.Data(), size_t(file.Size())), decoded);
+        if (!ok)
             return false;
         image = std::move(decoded);
         return true;
@@ -135,7 +142,7 @@ TOpenResult OpenImageFile(const std::string& fileName, const TToolStep& tools)
     // which also knows misnamed files.
     bool done = GetJPG(fileName, word, r.Image) == kReadOk || GetTIFF(fileName, word, r.Image) == kReadOk;
     if (!done && (word == "PNG" || word == "APNG"))
-        done = DecodeFile(fileName, DecodePNG, r.Image);
+        done = DecodeFile(fileName, [](TQFile& f, TQBitmap& i) { return DecodePNG(f, i); }, r.Image);
     if (!done && word == "GIF")
         done = DecodeFile(fileName, DecodeGIFFirstFrame, r.Image);
     if (!done && word == "BMP")

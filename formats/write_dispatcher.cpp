@@ -103,6 +103,12 @@ TQBitmap PrepareWorkImage(const TWriteRow& row, const TQBitmap& source)
 
 void WriteImageStream(const TWriteRow& row, const TQBitmap& source, TQFile& out)
 {
+    if (row.Canvas.Rule == TCanvasRule::AsIs && row.Reduction == TReduction::None) {
+        // Nothing to prepare: the writer packs the source itself, which as
+        // its work image it reads and leaves as it is.
+        row.Writer(row, source, const_cast<TQBitmap&>(source), out);
+        return;
+    }
     TQBitmap work = PrepareWorkImage(row, source);
     row.Writer(row, source, work, out);
 }
@@ -115,9 +121,13 @@ TWriteResult WriteImageFile(const std::string& fileName, const std::string& key,
         result.Error = "unsupported output format";
         return result;
     }
-    TQFile out(":memory", "w");
-    WriteImageStream(*row, source, out);
-    result.Ok = WriteFileAtomically(fileName, {out.Data(), size_t(out.Size())}, result.Error);
+    result.Ok = WriteFileAtomically(
+        fileName,
+        [&](TQFile& out, std::string&) {
+            WriteImageStream(*row, source, out);
+            return true;
+        },
+        result.Error);
     return result;
 }
 

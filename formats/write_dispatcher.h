@@ -1,7 +1,7 @@
 // The write dispatcher: a picture and an upper-case key in, a file out. The
 // key's row says how to prepare the work image (canvas and colour
-// reduction) and which writer packs it into memory; the bytes reach the
-// disk only when complete.
+// reduction) and which writer packs it; the bytes stream into a temporary
+// file that replaces the target only when complete.
 #pragma once
 
 #include <string>
