@@ -1,5 +1,6 @@
 #include "formats/codec_jpeg.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -163,8 +164,13 @@ bool DecodeJPEGScaled(std::span<const uint8_t> bytes, TQBitmap& image, int scale
     while (info.output_scanline < info.output_height) {
         const int y = int(info.output_scanline);
         if (!cmyk) {
-            JSAMPROW row = reinterpret_cast<JSAMPROW>(image.Row(y));
-            jpeg_read_scanlines(&info, &row, 1);
+            // Several rows a call, so that the upsampler writes them in place
+            // instead of through a row of its own.
+            JSAMPROW rows[16];
+            const int n = int(std::min<JDIMENSION>(16, info.output_height - info.output_scanline));
+            for (int i = 0; i < n; ++i)
+                rows[i] = reinterpret_cast<JSAMPROW>(image.Row(y + i));
+            jpeg_read_scanlines(&info, rows, JDIMENSION(n));
             continue;
         }
         jpeg_read_scanlines(&info, cmykRow, 1);

@@ -105,7 +105,8 @@ int GetTIFF(const std::string& fileName, const std::string& formatWord, TQBitmap
 {
     if (!kTiffWords.Has(formatWord) || FileSize64(fileName) > kMaxBuiltinJpegTiffSize)
         return kUnreadable;
-    return DecodeFile(fileName, DecodeTIFF, image) ? kReadOk : kUnreadable;
+    return DecodeFile(fileName, [](TQFile& f, TQBitmap& i) { return DecodeTIFF(f, i); }, image) ? kReadOk
+                                                                                                : kUnreadable;
 }
 
 int GetEmbeddedJPG(const std::string& fileName, TQBitmap& image)

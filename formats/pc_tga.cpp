@@ -8,10 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
+#include "core/pixel_rows.h"
 #include "formats/pc.h"
 #include "formats/pc_readers.h"
 #include "formats/result_codes.h"
@@ -19,35 +16,6 @@
 namespace pelk {
 
 namespace {
-
-#if defined(__x86_64__)
-// Four pixels per step from 16 loaded bytes (12 used), while a whole load
-// still lies inside the row.
-__attribute__((target("ssse3"))) int64_t BgrToArgbSsse3(const uint8_t* p, TColor* out, int64_t n)
-{
-    const __m128i order = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-    int64_t i = 0;
-    for (; i + 6 <= n; i += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i * 3));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(_mm_shuffle_epi8(v, order), alpha));
-    }
-    return i;
-}
-#endif
-
-// Pixels of B, G, R bytes, as the file stores them, with alpha 255.
-void BgrToArgb(const uint8_t* p, TColor* out, int64_t n)
-{
-    int64_t i = 0;
-#if defined(__x86_64__)
-    static const bool ssse3 = __builtin_cpu_supports("ssse3");
-    if (ssse3)
-        i = BgrToArgbSsse3(p, out, n);
-#endif
-    for (p += i * 3; i < n; ++i, p += 3)
-        out[i] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-}
 
 // 5 bits to 8 by repeating the high bits, so 31 is full 255.
 uint32_t Expand5(uint32_t v) { return v << 3 | v >> 2; }
@@ -394,9 +362,7 @@ int ReadVista(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image
     file.Seek(kVistaHeader);
     for (int y = height - 1; y >= 0; --y) {
         file.ReadBytes(rowBytes, row);
-        TColor* out = image.Row(y);
-        for (int x = 0; x < width; ++x)
-            out[x] = RGBAToColor(row[size_t(x) * 3], row[size_t(x) * 3 + 1], row[size_t(x) * 3 + 2], 255);
+        RgbToArgb(row.data(), image.Row(y), width);
     }
     return kReadOk;
 }
@@ -411,12 +377,7 @@ void WriteVST(const TWriteRow&, const TQBitmap&, TQBitmap& work, TQFile& out)
     out.WriteBytes(header, sizeof header);
     std::vector<uint8_t> row(size_t(work.Width) * 3);
     for (int y = work.Height - 1; y >= 0; --y) {
-        const TColor* in = work.Row(y);
-        for (int x = 0; x < work.Width; ++x) {
-            row[size_t(x) * 3] = uint8_t(in[x] >> 16);
-            row[size_t(x) * 3 + 1] = uint8_t(in[x] >> 8);
-            row[size_t(x) * 3 + 2] = uint8_t(in[x]);
-        }
+        ArgbToRgb(work.Row(y), row.data(), work.Width);
         out.WriteBytes(row.data(), row.size());
     }
 }
