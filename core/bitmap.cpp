@@ -199,6 +199,13 @@ void TQBitmap::SetSizeUncleared(int64_t width, int64_t height) { Resize(width, h
 
 void TQBitmap::Fill(TColor c) { std::fill(pixels_, pixels_ + PixelCount(), c); }
 
+TByteBlock::TByteBlock(size_t bytes)
+{
+    data_ = reinterpret_cast<uint8_t*>(AllocPixels(int64_t((bytes + 3) / 4), false, bytes_));
+}
+
+TByteBlock::~TByteBlock() { FreePixels(reinterpret_cast<TColor*>(data_), bytes_); }
+
 int ClampByteF(double v)
 {
     if (!(v > 0)) // also NaN

@@ -107,6 +107,22 @@ inline int GreenOf(TColor c) { return (c >> 8) & 0xFF; }
 inline int BlueOf(TColor c) { return c & 0xFF; }
 inline int AlphaOf(TColor c) { return c >> 24; }
 
+// Scratch memory of a picture's size (a grey plane, say), from where pixel
+// blocks come: huge pages for a large one where the system has them. The
+// content starts undefined.
+class TByteBlock {
+public:
+    explicit TByteBlock(size_t bytes);
+    TByteBlock(const TByteBlock&) = delete;
+    TByteBlock& operator=(const TByteBlock&) = delete;
+    ~TByteBlock();
+    uint8_t* Data() { return data_; }
+
+private:
+    uint8_t* data_;
+    size_t bytes_ = 0;
+};
+
 // SetSize that reports failure instead of raising, for code that must not
 // unwind through C libraries.
 bool TrySetSize(TQBitmap& image, int64_t width, int64_t height) noexcept;

@@ -5,6 +5,7 @@
 
 #include "core/atomic_file.h"
 #include "core/file.h"
+#include "operations/diffusion.h"
 #include "operations/dither.h"
 #include "operations/highcolor.h"
 #include "operations/resample.h"
@@ -25,33 +26,57 @@ void ThresholdFrame(TQBitmap& image)
     }
 }
 
-void Reduce(TReduction reduction, TQBitmap& image)
+// Floyd-Steinberg inside, the frame by threshold, on one grey byte a pixel:
+// work := from reduced to black and white, alpha kept. work may be from.
+void BlackWhite(const TQBitmap& from, TQBitmap& work)
 {
+    const int w = from.Width, h = from.Height;
+    TByteBlock block(size_t(from.PixelCount()));
+    uint8_t* plane = block.Data();
+    GreyPlane(from, plane);
+    FloydSteinbergPlane(plane, w, h);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = plane + int64_t(y) * w;
+        const int step = (y == 0 || y == h - 1) ? 1 : std::max(w - 1, 1);
+        for (int x = 0; x < w; x += step)
+            row[x] = row[x] >= 128 ? 255 : 0;
+    }
+    work.SetSizeUncleared(w, h); // nothing to do when work is from
+    const TColor* in = from.Data();
+    TColor* out = work.Data();
+    for (int64_t i = 0, n = from.PixelCount(); i < n; ++i)
+        out[i] = (in[i] & 0xFF000000u) | TColor(plane[i]) * 0x010101u;
+}
+
+// work := from reduced; work may be from.
+void Reduce(TReduction reduction, const TQBitmap& from, TQBitmap& work)
+{
+    if (&from != &work && reduction != TReduction::Grey && reduction != TReduction::BlackWhite)
+        work = from;
     switch (reduction) {
     case TReduction::None:
         break;
     case TReduction::Grey:
-        GrayAverage(image);
+        GrayAverage(from, work);
         break;
-    case TReduction::BlackWhite: // diffusion inside; the frame it leaves grey by threshold
-        BinaryFloydSteinberg(image);
-        ThresholdFrame(image);
+    case TReduction::BlackWhite:
+        BlackWhite(from, work);
         break;
     case TReduction::BlackWhitePlain:
-        BinaryThreshold(image);
-        ThresholdFrame(image);
+        BinaryThreshold(work);
+        ThresholdFrame(work);
         break;
     case TReduction::Grey4:
-        GrayLevelsFloyd(image, 4);
+        GrayLevelsFloyd(work, 4);
         break;
     case TReduction::Grey16:
-        GrayLevelsFloyd(image, 16);
+        GrayLevelsFloyd(work, 16);
         break;
     case TReduction::Colour565:
-        HighColorFloyd(image, 565);
+        HighColorFloyd(work, 565);
         break;
     case TReduction::Colour233:
-        HighColorFloyd(image, 233);
+        HighColorFloyd(work, 233);
         break;
     }
 }
@@ -96,8 +121,12 @@ TQBitmap PrepareWorkImage(const TWriteRow& row, const TQBitmap& source)
         return work;
     int width = 0, height = 0;
     CanvasSize(row.Canvas, source.Width, source.Height, width, height);
+    if (width == source.Width && height == source.Height) { // reduced straight from the source
+        Reduce(row.Reduction, source, work);
+        return work;
+    }
     ResampleToCanvas(source, work, width, height);
-    Reduce(row.Reduction, work);
+    Reduce(row.Reduction, work, work);
     return work;
 }
 
