@@ -199,6 +199,16 @@ void TQBitmap::SetSizeUncleared(int64_t width, int64_t height) { Resize(width, h
 
 void TQBitmap::Fill(TColor c) { std::fill(pixels_, pixels_ + PixelCount(), c); }
 
+void TQBitmap::DiscardRows(int count)
+{
+    if (bytes_ < kMappedFrom || count <= 0)
+        return;
+    // Whole huge pages, so that none is split.
+    const size_t end = size_t(std::min(count, Height)) * size_t(Width) * sizeof(TColor) / kHugePage * kHugePage;
+    if (end > 0)
+        ::madvise(pixels_, end, MADV_DONTNEED);
+}
+
 TByteBlock::TByteBlock(size_t bytes)
 {
     data_ = reinterpret_cast<uint8_t*>(AllocPixels(int64_t((bytes + 3) / 4), false, bytes_));

@@ -82,6 +82,12 @@ public:
 
     void Fill(TColor c);
 
+    // The first count rows will not be read again: a large picture gives
+    // their memory back to the system. Their content is undefined
+    // afterwards. For a reader of rows in order that the picture's owner
+    // lets go of, such as a stretch that replaces its own source.
+    void DiscardRows(int count);
+
 private:
     int64_t Index(int x, int y) const { return int64_t(y) * Width + x; }
     void Resize(int64_t width, int64_t height, bool clear);
