@@ -16,27 +16,25 @@ constexpr int64_t kMaxPixels = int64_t(1) << 28;
 
 // Blocks from 1 MiB on come straight from the system, whose pages are
 // zeros already. A fresh page costs a fault on its first touch, a cost that
-// for a large picture outweighs decoding it; from 2 MiB on a block is
-// therefore aligned to 2 MiB and asks for huge pages, so that a 34 MB
-// picture takes 17 faults instead of 8200 where the system has them.
+// for a large picture outweighs decoding it; such a block is therefore
+// aligned to 2 MiB and asks for huge pages, so that a 34 MB picture takes
+// 17 faults instead of 8200 where the system has them (pelk_memory_bench:
+// five times faster from 1 MiB on, for at most 1 MiB more memory).
 constexpr size_t kMappedFrom = size_t(1) << 20;
 constexpr size_t kHugePage = size_t(2) << 20;
 
 void* MapBlock(size_t bytes, size_t& mapped)
 {
-    const bool huge = bytes >= kHugePage;
-    const size_t unit = huge ? kHugePage : 4096;
-    const size_t size = (bytes + unit - 1) / unit * unit, slack = huge ? kHugePage : 0;
-    void* p = ::mmap(nullptr, size + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const size_t size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* p = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
         return nullptr;
-    const uintptr_t start = uintptr_t(p), aligned = (start + unit - 1) / unit * unit;
+    const uintptr_t start = uintptr_t(p), aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
     if (aligned > start)
         ::munmap(p, aligned - start);
-    if (start + slack > aligned)
-        ::munmap(reinterpret_cast<void*>(aligned + size), start + slack - aligned);
-    if (huge)
-        ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    if (start + kHugePage > aligned)
+        ::munmap(reinterpret_cast<void*>(aligned + size), start + kHugePage - aligned);
+    ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
     mapped = size;
     return reinterpret_cast<void*>(aligned);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/atomic_file.h"
 #include "core/file.h"
@@ -31,8 +32,18 @@ void ThresholdFrame(TQBitmap& image)
 void BlackWhite(const TQBitmap& from, TQBitmap& work)
 {
     const int w = from.Width, h = from.Height;
-    TByteBlock block(size_t(from.PixelCount()));
-    uint8_t* plane = block.Data();
+    const int64_t n = from.PixelCount();
+    // Fresh memory costs more than the diffusion: when work is a picture of
+    // its own, the plane lies in the last quarter of its block. Expanding
+    // pixel i then writes bytes below 4i + 4, while the plane byte it reads
+    // lies at 3n + i, so no byte of the plane is written before it is read.
+    const bool apart = &from != &work;
+    std::unique_ptr<TByteBlock> block;
+    if (apart)
+        work.SetSizeUncleared(w, h);
+    else
+        block = std::make_unique<TByteBlock>(size_t(n));
+    uint8_t* plane = apart ? reinterpret_cast<uint8_t*>(work.Data()) + 3 * n : block->Data();
     GreyPlane(from, plane);
     FloydSteinbergPlane(plane, w, h);
     for (int y = 0; y < h; ++y) {
@@ -41,10 +52,9 @@ void BlackWhite(const TQBitmap& from, TQBitmap& work)
         for (int x = 0; x < w; x += step)
             row[x] = row[x] >= 128 ? 255 : 0;
     }
-    work.SetSizeUncleared(w, h); // nothing to do when work is from
     const TColor* in = from.Data();
     TColor* out = work.Data();
-    for (int64_t i = 0, n = from.PixelCount(); i < n; ++i)
+    for (int64_t i = 0; i < n; ++i)
         out[i] = (in[i] & 0xFF000000u) | TColor(plane[i]) * 0x010101u;
 }
 
