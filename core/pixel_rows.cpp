@@ -1,6 +1,7 @@
 #include "core/pixel_rows.h"
 
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -9,9 +10,14 @@ namespace pelk {
 namespace {
 
 #if defined(__x86_64__)
+// Asked of the processor on first use: __builtin_cpu_supports would bring
+// in a start-up routine that asks it many questions in every run.
 bool Shuffles()
 {
-    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    static const bool ssse3 = [] {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_SSSE3);
+    }();
     return ssse3;
 }
 
