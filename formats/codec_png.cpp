@@ -1,10 +1,12 @@
 #include "formats/codec_png.h"
 
 #include <cstring>
+#include <vector>
 
 #include <png.h>
 
 #include "core/picture_size.h"
+#include "core/pixel_rows.h"
 
 namespace pelk {
 
@@ -52,6 +54,7 @@ bool DecodePNG(TQFile& file, TQBitmap& image)
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
+    std::vector<uint8_t> row; // made before the jump point, so that a jump leaves it whole
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
@@ -62,6 +65,25 @@ bool DecodePNG(TQFile& file, TQBitmap& image)
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     if (int64_t(width) * height > MaxPixels() || !PackedFits(width, height, kCodecPixelsPerByte, bytes))
         png_longjmp(png, 1);
+    // The most common kind, 8-bit RGB, comes as the file has it and goes into
+    // the picture by the shared row conversion; libpng's transforms go a
+    // byte at a time.
+    const bool rgb = png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB && png_get_bit_depth(png, info) == 8 &&
+                     !png_get_valid(png, info, PNG_INFO_tRNS) &&
+                     png_get_interlace_type(png, info) == PNG_INTERLACE_NONE;
+    if (rgb) {
+        png_read_update_info(png, info);
+        if (png_get_rowbytes(png, info) != size_t(width) * 3 || !TrySetSize(image, width, height))
+            png_longjmp(png, 1);
+        row.resize(size_t(width) * 3);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, row.data(), nullptr);
+            RgbToArgb(row.data(), image.Row(int(y)), width);
+        }
+        png_read_end(png, nullptr);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return true;
+    }
     png_set_expand(png);
     png_set_scale_16(png);
     png_set_gray_to_rgb(png);
