@@ -4,8 +4,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
+#include <cmath>
 
 #include "app/chrome.h"
+#include "app/image_view.h"
 #include "app/theme.h"
 
 namespace pelk::app {
@@ -19,6 +22,12 @@ QString Hex2(int v) { return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')
 // The glyph of a window picture, cut from its cell, in the black of the
 // white scheme.
 QImage Glyph(const char* name, QRect glyph) { return LoadThemedPicture(QLatin1String(name), "SM_WH").copy(glyph); }
+
+QCursor PipetteCursor()
+{
+    // The tip of the pipette is at the bottom left.
+    return QCursor(QPixmap::fromImage(LoadPictureResource(QStringLiteral("cursor_pipette"))), 2, 29);
+}
 
 void CopyAfter(const QString& text, const QString& lead)
 {
@@ -57,6 +66,30 @@ TColourPanel::TColourPanel(QWidget* parent) : QWidget(parent)
     close_->move(kSize.width() - 21, 3);
     connect(copyRgb_, &TPicture::Clicked, this, [this] { CopyAfter(Text(1), kRgbLead); });
     connect(copyHtml_, &TPicture::Clicked, this, [this] { CopyAfter(Text(2), kHtmlLead); });
+}
+
+void TColourPanel::ToggleShown(TImageView& view)
+{
+    frozen_ = false;
+    shown_ = !shown_;
+    setVisible(shown_);
+    view.SetBaseCursor(shown_ ? PipetteCursor() : QCursor());
+}
+
+void TColourPanel::Follow(const TImageView& view, QPoint at)
+{
+    if (frozen_)
+        return;
+    const QImage& image = view.Image();
+    const QPointF p = view.ToPicture(at);
+    const int px = int(std::floor(p.x())), py = int(std::floor(p.y()));
+    if (shown_)
+        setVisible(image.rect().contains(px, py));
+    if (isHidden())
+        return;
+    move(at.x() + 20, at.y() + view.y() + 20);
+    raise();
+    SetTexts(ColourTexts(px, py, image.pixel(px, py)));
 }
 
 void TColourPanel::SetTexts(const TColourTexts& texts)

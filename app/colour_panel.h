@@ -1,6 +1,6 @@
 // The colour information panel: a small white panel that follows the mouse
 // over the picture and shows the pixel under it, with pictures that copy
-// its RGB and HTML forms.
+// its RGB and HTML forms. F4 freezes it where it is.
 #pragma once
 
 #include <QImage>
@@ -10,6 +10,7 @@ class QLabel;
 
 namespace pelk::app {
 
+class TImageView;
 class TPicture;
 
 struct TColourTexts {
@@ -26,6 +27,15 @@ public:
     explicit TColourPanel(QWidget* parent);
     static constexpr QSize kSize{153, 100};
 
+    // "Show Color Information": flips whether the panel follows the
+    // pointer, with the pipette cursor over the view, and unfreezes it.
+    void ToggleShown(TImageView& view);
+    bool Shown() const { return shown_; }
+    void ToggleFrozen() { frozen_ = !frozen_; }
+    // The pointer at `at`, in view pixels: shown, the panel is visible over
+    // the picture and hidden outside it; visible, it follows the pointer.
+    void Follow(const TImageView& view, QPoint at);
+
     void SetTexts(const TColourTexts& texts);
     QString Text(int line) const; // 0 position, 1 RGB, 2 HTML, 3 the hint
     TPicture* CopyRgb() const { return copyRgb_; }
@@ -40,6 +50,8 @@ private:
     TPicture* copyRgb_ = nullptr;
     TPicture* copyHtml_ = nullptr;
     TPicture* close_ = nullptr;
+    bool shown_ = false;
+    bool frozen_ = false;
 };
 
 } // namespace pelk::app

@@ -1,250 +1,162 @@
 #include "app/desktop_handlers.h"
 
 #include <QDesktopServices>
-#include <QDirIterator>
-#include <QFile>
 #include <QMimeDatabase>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QUrl>
-#include <algorithm>
-#include <map>
-#include <set>
+#include <dlfcn.h>
+// GIO names a field "signals", which the toolkit takes as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gdesktopappinfo.h>
+#pragma pop_macro("signals")
 
 namespace pelk::app {
 
 namespace {
 
-// Desktop entries and mimeapps.list are key files: [Group] lines, Key=Value
-// lines, '#' comments. Values are kept as written: quotes in an Exec line
-// follow the entry's own rules, unlike the Windows profile files.
-using TKeyFile = std::map<QString, std::map<QString, QString>>;
+// GIO is loaded the first time a handler is looked for: linked, its seven
+// libraries would cost every start of the window about 2 ms, for commands
+// few runs use.
+struct TGio {
+    decltype(&g_app_info_get_default_for_type) DefaultForType = nullptr;
+    decltype(&g_app_info_get_recommended_for_type) RecommendedForType = nullptr;
+    decltype(&g_app_info_get_fallback_for_type) FallbackForType = nullptr;
+    decltype(&g_app_info_get_id) Id = nullptr;
+    decltype(&g_app_info_should_show) ShouldShow = nullptr;
+    decltype(&g_app_info_launch_uris) LaunchUris = nullptr;
+    decltype(&g_desktop_app_info_new) DesktopAppInfo = nullptr;
+    decltype(&g_desktop_app_info_get_categories) Categories = nullptr;
+    decltype(&g_object_unref) Unref = nullptr;
+    decltype(&g_list_free) ListFree = nullptr;
 
-TKeyFile ReadKeyFile(const QString& path)
+    bool Loaded() const { return ListFree; }
+};
+
+template <typename F>
+void Resolve(void* library, const char* name, F& function)
 {
-    TKeyFile groups;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return groups;
-    std::map<QString, QString>* group = nullptr;
-    for (const QByteArray& raw : f.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.startsWith('[') && line.endsWith(']'))
-            group = &groups[line.mid(1, line.size() - 2)];
-        else if (const qsizetype eq = line.indexOf('='); group && eq > 0 && !line.startsWith('#'))
-            group->emplace(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
-    }
-    return groups;
+    function = reinterpret_cast<F>(::dlsym(library, name));
 }
 
-QStringList SplitList(const QString& value) { return value.split(';', Qt::SkipEmptyParts); }
-
-// Every installed entry by its id, the user's folder first; an entry in a
-// subfolder has the folders joined by '-' in its id.
-std::map<QString, QString> InstalledEntries()
+TGio LoadGio()
 {
-    std::map<QString, QString> ids;
-    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
-        const QString folder = data + "/applications";
-        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            ids.emplace(path.mid(folder.size() + 1).replace('/', '-'), path);
-        }
-    }
-    return ids;
-}
-
-QString Value(const TKeyFile& file, const char* key)
-{
-    const auto group = file.find(QStringLiteral("Desktop Entry"));
-    if (group == file.end())
+    TGio gio;
+    void* library = ::dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return gio;
+    Resolve(library, "g_app_info_get_default_for_type", gio.DefaultForType);
+    Resolve(library, "g_app_info_get_recommended_for_type", gio.RecommendedForType);
+    Resolve(library, "g_app_info_get_fallback_for_type", gio.FallbackForType);
+    Resolve(library, "g_app_info_get_id", gio.Id);
+    Resolve(library, "g_app_info_should_show", gio.ShouldShow);
+    Resolve(library, "g_app_info_launch_uris", gio.LaunchUris);
+    Resolve(library, "g_desktop_app_info_new", gio.DesktopAppInfo);
+    Resolve(library, "g_desktop_app_info_get_categories", gio.Categories);
+    Resolve(library, "g_object_unref", gio.Unref);
+    Resolve(library, "g_list_free", gio.ListFree);
+    // All or nothing: a GIO without one of them is not used at all.
+    if (!gio.DefaultForType || !gio.RecommendedForType || !gio.FallbackForType || !gio.Id || !gio.ShouldShow ||
+        !gio.LaunchUris || !gio.DesktopAppInfo || !gio.Categories || !gio.Unref || !gio.ListFree)
         return {};
-    const auto it = group->second.find(QLatin1String(key));
-    return it == group->second.end() ? QString() : it->second;
+    return gio;
 }
 
-// Programs that need a terminal are left out: there is none to give them.
-std::optional<TDesktopEntry> ReadEntry(const QString& id, const QString& path, const TKeyFile& file)
+const TGio& Gio()
 {
-    if (Value(file, "Type") != QLatin1String("Application") || Value(file, "Hidden") == QLatin1String("true") ||
-        Value(file, "Terminal") == QLatin1String("true") || Value(file, "Exec").isEmpty())
-        return std::nullopt;
-    return TDesktopEntry{id, path, Value(file, "Exec"), Value(file, "Path"), SplitList(Value(file, "Categories"))};
+    static const TGio gio = LoadGio();
+    return gio;
 }
 
-// mimeapps.list in the order the freedesktop rules rank them: the user's
-// configuration, the system's, then the applications folders.
-QStringList MimeAppsLists()
+struct THandler {
+    TDesktopHandler Entry;
+    bool Shown;
+};
+
+std::vector<THandler> Handlers(const QString& mimeType)
 {
-    QStringList names;
-    for (const QString& desktop : qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(':', Qt::SkipEmptyParts))
-        names << desktop.toLower() + "-mimeapps.list";
-    names << QStringLiteral("mimeapps.list");
-    QStringList lists;
-    for (const QString& config : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
-        for (const QString& name : names)
-            lists << config + "/" + name;
-    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
-        for (const QString& name : names)
-            lists << data + "/applications/" + name;
-    return lists;
-}
-
-QStringList ValuesFor(const TKeyFile& file, const char* group, const QStringList& types)
-{
-    QStringList ids;
-    const auto g = file.find(QLatin1String(group));
-    if (g != file.end())
-        for (const QString& type : types)
-            if (const auto v = g->second.find(type); v != g->second.end())
-                ids << SplitList(v->second);
-    return ids;
-}
-
-// A field code: %f and %u stand for one file, %F and %U for a list.
-bool IsFileCode(QChar c) { return c == 'f' || c == 'F' || c == 'u' || c == 'U'; }
-
-} // namespace
-
-std::vector<TDesktopEntry> HandlersForType(const QString& mimeType)
-{
-    const QMimeType type = QMimeDatabase().mimeTypeForName(mimeType);
-    QStringList types{mimeType};
-    if (type.isValid())
-        types << type.aliases();
-
-    QStringList defaults, added;
-    std::set<QString> removed;
-    for (const QString& list : MimeAppsLists()) {
-        const TKeyFile file = ReadKeyFile(list);
-        // The first default that is installed wins, whichever file names it.
-        defaults << ValuesFor(file, "Default Applications", types);
-        added << ValuesFor(file, "Added Associations", types);
-        for (const QString& id : ValuesFor(file, "Removed Associations", types))
-            removed.insert(id);
-    }
-    const std::map<QString, QString> installed = InstalledEntries();
-    std::vector<TDesktopEntry> handlers;
-    std::set<QString> seen;
-    const auto add = [&](const QString& id, const std::optional<TDesktopEntry>& entry) {
-        if (entry && seen.insert(id).second)
-            handlers.push_back(*entry);
+    const TGio& gio = Gio();
+    std::vector<THandler> handlers;
+    if (!gio.Loaded())
+        return handlers;
+    const QByteArray type = mimeType.toUtf8();
+    const auto add = [&](GAppInfo* info) {
+        const QString id = QString::fromUtf8(gio.Id(info));
+        for (const THandler& h : handlers)
+            if (h.Entry.Id == id)
+                return;
+        // Every handler GIO gives here comes from a desktop entry.
+        const char* categories = gio.Categories(reinterpret_cast<GDesktopAppInfo*>(info));
+        handlers.push_back({{id, QString::fromUtf8(categories ? categories : "").split(';', Qt::SkipEmptyParts)},
+                            bool(gio.ShouldShow(info))});
     };
-    for (const QString& id : defaults + added) {
-        const auto it = installed.find(id);
-        if (it != installed.end() && (!removed.count(id) || defaults.contains(id)))
-            add(id, ReadEntry(id, it->second, ReadKeyFile(it->second)));
+    if (GAppInfo* preferred = gio.DefaultForType(type.constData(), FALSE)) {
+        add(preferred);
+        gio.Unref(preferred);
     }
-    for (const auto& [id, path] : installed) {
-        if (seen.count(id) || removed.count(id))
-            continue;
-        const TKeyFile file = ReadKeyFile(path);
-        const QStringList named = SplitList(Value(file, "MimeType"));
-        if (std::any_of(types.begin(), types.end(), [&](const QString& t) { return named.contains(t); }))
-            add(id, ReadEntry(id, path, file));
+    for (GList* list : {gio.RecommendedForType(type.constData()), gio.FallbackForType(type.constData())}) {
+        for (GList* l = list; l; l = l->next) {
+            add(static_cast<GAppInfo*>(l->data));
+            gio.Unref(l->data);
+        }
+        gio.ListFree(list);
     }
     return handlers;
 }
 
-std::optional<TDesktopEntry> EditorForType(const QString& mimeType)
+QString TypeOf(const QString& file) { return QMimeDatabase().mimeTypeForFile(file).name(); }
+
+} // namespace
+
+std::vector<TDesktopHandler> HandlersForType(const QString& mimeType)
 {
-    const std::vector<TDesktopEntry> handlers = HandlersForType(mimeType);
-    for (size_t i = 1; i < handlers.size(); ++i)
-        if (!handlers[i].Categories.contains(QLatin1String("Viewer")))
-            return handlers[i];
-    if (handlers.size() > 1)
-        return handlers[1];
-    return std::nullopt;
+    std::vector<TDesktopHandler> entries;
+    for (const THandler& h : Handlers(mimeType))
+        entries.push_back(h.Entry);
+    return entries;
 }
 
-QStringList ExecArguments(const TDesktopEntry& entry, const QString& file)
+std::optional<TDesktopHandler> EditorForType(const QString& mimeType)
 {
-    // First the escapes of every string value; a backslash before any
-    // other character belongs to the quoting rules of Exec.
-    QString exec;
-    for (qsizetype i = 0; i < entry.Exec.size(); ++i) {
-        const QChar c = entry.Exec[i], n = i + 1 < entry.Exec.size() ? entry.Exec[i + 1] : QChar();
-        const qsizetype e = c == '\\' ? QStringView(u"s\\ntr").indexOf(n) : -1;
-        if (e >= 0) {
-            exec += QStringView(u" \\\n\t\r")[e];
-            ++i;
-        } else {
-            exec += c;
-        }
-    }
-    QStringList words;
-    QString word;
-    bool quoted = false, sawFile = false;
-    for (qsizetype i = 0; i < exec.size(); ++i) {
-        const QChar c = exec[i];
-        if (quoted) {
-            if (c == '"') {
-                quoted = false;
-            } else if (c == '\\' && i + 1 < exec.size()) {
-                word += exec[++i];
-            } else {
-                word += c;
-            }
+    const std::vector<THandler> handlers = Handlers(mimeType);
+    std::optional<TDesktopHandler> other;
+    for (size_t i = 1; i < handlers.size(); ++i) {
+        if (!handlers[i].Shown)
             continue;
-        }
-        if (c == ' ' || c == '\t' || c == '\n') {
-            if (!word.isEmpty())
-                words << word;
-            word.clear();
-            continue;
-        }
-        if (c == '"') {
-            quoted = true;
-        } else if (c == '%' && i + 1 < exec.size()) {
-            const QChar code = exec[++i];
-            if (code == '%') {
-                word += '%';
-            } else if (IsFileCode(code)) {
-                if (!sawFile)
-                    word += file; // one file, given once
-                sawFile = true;
-            } else if (code == 'k') {
-                word += entry.Path;
-            }
-            // %i, %c and the deprecated codes add nothing.
-        } else {
-            word += c;
-        }
+        if (!handlers[i].Entry.Categories.contains(QLatin1String("Viewer")))
+            return handlers[i].Entry;
+        if (!other)
+            other = handlers[i].Entry;
     }
-    if (quoted)
-        return {};
-    if (!word.isEmpty())
-        words << word;
-    if (words.isEmpty())
-        return {};
-    if (!sawFile)
-        words << file;
-    return words;
+    return other;
 }
 
-bool LaunchEntry(const TDesktopEntry& entry, const QString& file)
+bool LaunchHandler(const QString& id, const QString& file)
 {
-    const QStringList words = ExecArguments(entry, file);
-    if (words.isEmpty())
+    const TGio& gio = Gio();
+    if (!gio.Loaded())
         return false;
-    return QProcess::startDetached(words.first(), words.mid(1), entry.WorkingFolder);
+    GDesktopAppInfo* info = gio.DesktopAppInfo(id.toUtf8().constData());
+    if (!info)
+        return false;
+    QByteArray uri = QUrl::fromLocalFile(file).toEncoded();
+    GList uris{uri.data(), nullptr, nullptr};
+    const bool started = gio.LaunchUris(reinterpret_cast<GAppInfo*>(info), &uris, nullptr, nullptr);
+    gio.Unref(info);
+    return started;
 }
 
 void OpenWithDefault(const QString& file)
 {
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-        return;
-    // Without the desktop's opener, its first handler for the type.
-    const std::vector<TDesktopEntry> handlers = HandlersForType(QMimeDatabase().mimeTypeForFile(file).name());
-    if (!handlers.empty())
-        LaunchEntry(handlers.front(), file);
+    const std::vector<THandler> handlers = Handlers(TypeOf(file));
+    // Without GIO, or a handler it knows, the desktop's opener may know one.
+    if (handlers.empty() || !LaunchHandler(handlers.front().Entry.Id, file))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
 void OpenWithEditor(const QString& file)
 {
-    if (const auto editor = EditorForType(QMimeDatabase().mimeTypeForFile(file).name()))
-        LaunchEntry(*editor, file);
+    if (const auto editor = EditorForType(TypeOf(file)))
+        LaunchHandler(editor->Id, file);
     else
         OpenWithDefault(file);
 }

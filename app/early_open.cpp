@@ -14,9 +14,7 @@ TEarlyOpen StartEarlyOpen(const QString& fileName)
     for (const char* jpeg : {"JPG", "JPEG", "JPE", "JFIF", "JFI"})
         if (word == jpeg)
             early.Preview = QtConcurrent::run(ReadJpegPreview, fileName);
-    // Without the external tools: they run on the window's side, later,
-    // when this gives no picture.
-    early.Result = QtConcurrent::run([f = fileName.toStdString()] { return OpenImageFile(f); });
+    early.Result = QtConcurrent::run([fileName, cancel = early.Cancel] { return DecodeForView(fileName, {}, cancel); });
     return early;
 }
 

@@ -1,87 +1,35 @@
 // The main window's life: creation, first showing, closing and
 // destruction, and the settings it loads and saves.
-#include "app/plugins/plugin_offer.h"
 #include "app/form1.h"
 
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
-#include <QPointer>
 #include <QScreen>
 
 #include "app/chrome.h"
 #include "app/colour_panel.h"
+#include "app/edit_session.h"
+#include "app/folder_stepping.h"
 #include "app/image_view.h"
 #include "app/layout.h"
-#include "app/resize_selector_pop.h"
-#include "app/save_filter.h"
+#include "app/open_with.h"
+#include "app/theme.h"
+#include "app/plugins/plugin_offer.h"
 #include "app/theme_pop.h"
 #include "app/theme_table.h"
+#include "app/view_modes.h"
 
 namespace pelk::app {
-
-namespace {
-
-QString SaveFileName(TForm1* owner, const QStringList& filters)
-{
-    // Beside the shown file; a pasted picture has none and starts at home.
-    const QFileInfo shown(owner->CurrentFile);
-    QFileDialog dialog(owner, QStringLiteral("Save Image As"),
-                       shown.fileName().isEmpty() ? QDir::homePath() : shown.absolutePath());
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(filters);
-    // A name typed without extension takes the chosen format's.
-    dialog.setDefaultSuffix(QStringLiteral("bmp"));
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                     [&dialog](const QString& filter) { dialog.setDefaultSuffix(FilterExtension(filter)); });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
-}
-
-TForm1::TDialogs DesktopDialogs(TForm1* owner)
-{
-    const QString title = QStringLiteral("Pelk Viewer");
-    // Made on first use and kept, so that its fields keep their values.
-    auto selectorPop = std::make_shared<QPointer<TResizeSelectorPop>>();
-    return {
-        [owner, title](const QString& q) {
-            return QMessageBox::question(owner, title, q, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-        },
-        [owner, title](const QString& m) { QMessageBox::information(owner, title, m); },
-        [owner, title](const QString& m) { QMessageBox::warning(owner, title, m); },
-        [owner, title](const QString& m) { QMessageBox::critical(owner, title, m); },
-        [owner](const QString& filter) {
-            return QFileDialog::getOpenFileName(owner, QStringLiteral("Open Image"), QString(), filter);
-        },
-        [owner](const QStringList& filters) { return SaveFileName(owner, filters); },
-        [owner] {
-            return QFileDialog::getOpenFileName(owner, QStringLiteral("Add Program"), QStringLiteral("/usr/bin"),
-                                                QStringLiteral("Applications (*)"));
-        },
-        [owner, selectorPop]() -> std::optional<QSize> {
-            if (!*selectorPop)
-                *selectorPop = new TResizeSelectorPop(owner);
-            if ((*selectorPop)->exec() != QDialog::Accepted)
-                return std::nullopt;
-            return (*selectorPop)->Size();
-        },
-    };
-}
-
-} // namespace
 
 TForm1::TForm1(QString settingsPath, QStringList arguments, TEarlyOpen early, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), settingsPath_(std::move(settingsPath)),
       arguments_(std::move(arguments)), early_(std::move(early))
 {
-    Dialogs = DesktopDialogs(this);
+    dialogs_ = DesktopDialogs(this);
     FormCreate();
 }
 
@@ -90,27 +38,46 @@ TForm1::~TForm1() { FormDestroy(); }
 void TForm1::FormCreate()
 {
     setWindowTitle(QStringLiteral("Pelk Viewer"));
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/pelkviewer.png")));
+    setWindowIcon(QIcon(QPixmap::fromImage(LoadPictureResource(QStringLiteral("pelkviewer")))));
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     setGeometry(settings_.Left, settings_.Top, settings_.Width, settings_.Height);
     setMinimumSize(kMinimumWindow);
 
+    view_ = new TImageView(this);
+    session_ = new TEditSession(view_, dialogs_, this);
+    modes_ = std::make_unique<TViewModes>(
+        this, view_, *session_, browser_, settings_.AntialisingOnZoom, [this] { Resizer(); },
+        [this] { UpdateResolutionText(); });
+    stepping_ = std::make_unique<TFolderStepping>(
+        *session_, dialogs_,
+        [this](const QString& file, bool showErrors, std::function<void(bool)> done) {
+            OpenImage(file, showErrors, std::move(done));
+        },
+        [this] { modes_->AdjustZoom(); });
+    openWith_ = new TOpenWith(*session_, view_, dialogs_, settings_.CustomEditors, this);
+    connect(session_, &TEditSession::StateChanged, this, &TForm1::RefreshPictures);
+    connect(session_, &TEditSession::PictureChanged, this, &TForm1::UpdateResolutionText);
+    // A pasted picture has no file: the program's folder stands for its name.
+    connect(session_, &TEditSession::PastedIntoEmptyWindow, this,
+            [this] { ShowDetails(QCoreApplication::applicationDirPath() + "/", QStringLiteral("BMP")); });
+
     BuildTitleBar();
     BuildToolbar();
-    view_ = new TImageView(this);
-    connect(view_, &TImageView::DoubleClicked, this, &TForm1::ToggleFullscreen);
+    view_->raise();
+    connect(view_, &TImageView::DoubleClicked, this, [this] { commands_.Run(TCommand::Fullscreen); });
     connect(view_, &TImageView::WheelTurned, this, &TForm1::wheelEvent);
-    connect(view_, &TImageView::MouseMoved, this, &TForm1::ViewMouseMove);
-    connect(view_, &TImageView::SelectorCtrlClicked, this, &TForm1::ResizeSelector);
+    connect(view_, &TImageView::MouseMoved, this, [this](QPoint at) {
+        // Until the panel is first asked for, there is nothing to follow.
+        if (!modes_->PointerMoved(at) && colourPanel_)
+            colourPanel_->Follow(*view_, at);
+    });
+    connect(view_, &TImageView::SelectorCtrlClicked, session_, &TEditSession::ResizeSelector);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { ViewMenu()->popup(view_->mapToGlobal(at)); });
     viewGrip_ = new TGrip(view_);
     BuildStatusLine();
-    colourPanel_ = new TColourPanel(this);
-    colourPanel_->hide();
-    connect(colourPanel_->Close(), &TPicture::Clicked, this, &TForm1::ToggleColorInformation);
 
     LoadSettings();
     // The bottom of the work area of the window's monitor caps its height.
@@ -119,41 +86,44 @@ void TForm1::FormCreate()
         s = QGuiApplication::primaryScreen();
     if (s)
         setMaximumHeight(std::max(s->availableGeometry().bottom() + 1, kMinimumWindow.height()));
+    BindCommands();
+    RefreshPictures();
     ApplyTheme();
     Resizer();
-    themePop_ = new TThemePop(this);
-    connect(themePop_, &TThemePop::ThemeChosen, this, &TForm1::SetTheme);
 
-    Tools = ViewerToolStep(settings_.Plugins);
+    tools_ = [plugins = settings_.Plugins](const TCancel& cancel) { return ViewerToolStep(plugins, {}, cancel); };
     pluginOffer_ = new TPluginOffer(settings_.Plugins, settings_.PluginsAsk, this);
     connect(pluginOffer_, &TPluginOffer::offerMade, this, [this] { settings_.PluginsAsk = true; });
     pluginOffer_->start();
 }
 
-void TForm1::DownloadPluginsClick() { pluginOffer_->ShowDialog(false); }
-
 void TForm1::BuildTitleBar()
 {
     titleBar_ = new TPanel(this, true);
     titleBar_->SetCaption(QStringLiteral("Pelk Viewer"));
-    connect(titleBar_, &TPanel::DoubleClicked, this, &TForm1::ToggleMaximized);
-    AddPicture(titleBar_, "Menu", "more", true, nullptr);
-    connect(pictures_["Menu"], &TPicture::Pressed, this, [this] {
-        MainMenu()->popup(QPoint(geometry().left(), geometry().top() + kTitleBarHeight + 1));
-    });
-    AddPicture(titleBar_, "Open Image", "open", false, &TForm1::OpenCommand);
-    AddPicture(titleBar_, "Save As", "save", false, &TForm1::Image4Click);
-    AddPicture(titleBar_, "Minimize", "min", false, &TForm1::MinimizeClick);
-    AddPicture(titleBar_, "Maximize", "max", false, &TForm1::ToggleMaximized);
-    AddPicture(titleBar_, "Close", "close", false, nullptr);
-    connect(pictures_["Close"], &TPicture::Clicked, this, &QWidget::close);
-    SetSaveAsEnabled(false);
+    connect(titleBar_, &TPanel::DoubleClicked, this, [this] { commands_.Run(TCommand::Maximize); });
+    const struct {
+        const char* Hint;
+        const char* Name;
+        TCommand Command;
+    } pictures[] = {
+        {"Menu", "more", TCommand::Menu},           {"Open Image", "open", TCommand::OpenImage},
+        {"Save As", "save", TCommand::SaveImageAs}, {"Minimize", "min", TCommand::Minimize},
+        {"Maximize", "max", TCommand::Maximize},    {"Close", "close", TCommand::Close},
+    };
+    for (const auto& p : pictures) {
+        TPicture* picture = AddPicture(titleBar_, p.Hint, p.Name);
+        pictures_.back().Command = p.Command;
+        // The menu opens on the press; the others act on the click.
+        connect(picture, p.Command == TCommand::Menu ? &TPicture::Pressed : &TPicture::Clicked, this,
+                [this, c = p.Command] { commands_.Run(c); });
+    }
 }
 
 void TForm1::BuildStatusLine()
 {
     statusLine_ = new TPanel(this, true);
-    connect(statusLine_, &TPanel::DoubleClicked, this, &TForm1::ToggleMaximized);
+    connect(statusLine_, &TPanel::DoubleClicked, this, [this] { commands_.Run(TCommand::Maximize); });
     statusText_ = new QLabel(statusLine_);
     resolutionText_ = new QLabel(statusLine_);
     resolutionText_->setToolTip(QStringLiteral("Image Resolution"));
@@ -165,26 +135,42 @@ void TForm1::BuildStatusLine()
     statusGrip_ = new TGrip(statusLine_);
 }
 
-TPicture* TForm1::AddPicture(QWidget* parent, const char* hint, const char* name, bool onPress, TCommand command)
+TPicture* TForm1::AddPicture(QWidget* parent, const char* hint, const char* name)
 {
     auto* p = new TPicture(parent, QString::fromLatin1(hint ? hint : ""));
-    pictureNames_.push_back({p, QString::fromLatin1(name)});
-    if (hint)
-        pictures_[QString::fromLatin1(hint)] = p;
-    if (command)
-        connect(p, onPress ? &TPicture::Pressed : &TPicture::Clicked, this, command);
+    pictures_.push_back({p, QString::fromLatin1(name), std::nullopt});
     return p;
 }
 
 TPicture* TForm1::Picture(const QString& hint) const
 {
-    const auto it = pictures_.find(hint);
-    return it == pictures_.end() ? nullptr : it->second;
+    for (const TPictureEntry& e : pictures_)
+        if (e.Picture->toolTip() == hint && !hint.isEmpty())
+            return e.Picture;
+    return nullptr;
 }
 
-bool TForm1::SaveAsEnabled() const { return Picture(QStringLiteral("Save As"))->isEnabled(); }
+void TForm1::RefreshPictures()
+{
+    for (const TPictureEntry& e : pictures_) {
+        if (!e.Command)
+            continue;
+        const bool enabled = commands_.Enabled(*e.Command);
+        e.Picture->setEnabled(enabled);
+        e.Picture->setCursor(enabled ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
+    }
+}
 
-void TForm1::SetSaveAsEnabled(bool enabled) { Picture(QStringLiteral("Save As"))->setEnabled(enabled); }
+TColourPanel* TForm1::ColourPanel()
+{
+    if (!colourPanel_) {
+        colourPanel_ = new TColourPanel(this);
+        colourPanel_->hide();
+        connect(colourPanel_->Close(), &TPicture::Clicked, this,
+                [this] { commands_.Run(TCommand::ColorInformation); });
+    }
+    return colourPanel_;
+}
 
 void TForm1::showEvent(QShowEvent* event)
 {
@@ -199,14 +185,27 @@ void TForm1::FormShow()
 {
     // Only the first showing opens the command line's file.
     if (!arguments_.isEmpty())
-        OpenCommandLine(QFileInfo(arguments_.first()).absoluteFilePath());
+        OpenAndList(QFileInfo(arguments_.first()).absoluteFilePath());
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // Maximized, the picture shows that it restores.
+    for (TPictureEntry& e : pictures_)
+        if (e.Command == TCommand::Maximize) {
+            e.Name = isMaximized() ? QStringLiteral("restore") : QStringLiteral("max");
+            e.Picture->SetPicture(LoadThemedPicture(e.Name, settings_.Theme));
+        }
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (ImageModified && Dialogs.AskYesNo(QStringLiteral("Save changes before closing?"))) {
+    if (session_->ImageModified() && dialogs_.AskYesNo(QStringLiteral("Save changes before closing?"))) {
         event->ignore();
-        Image4Click();
+        session_->Image4Click();
         return;
     }
     event->accept();
@@ -227,8 +226,7 @@ void TForm1::LoadSettings()
     current.Height = height();
     settings_ = app::LoadSettings(settingsPath_, current);
     settings_.Theme = NormalizeThemeSetting(settings_.Theme);
-    statusVisible_ = settings_.Statusbar;
-    toolbarVisible_ = settings_.Toolbar;
+    modes_->SetBars(settings_.Statusbar, settings_.Toolbar);
     const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().size()
                                                           : QSize(settings_.Width, settings_.Height);
     setGeometry(ClampToScreen({settings_.Left, settings_.Top, settings_.Width, settings_.Height}, screen));
@@ -236,8 +234,8 @@ void TForm1::LoadSettings()
 
 void TForm1::SaveSettings()
 {
-    settings_.Statusbar = statusVisible_;
-    settings_.Toolbar = toolbarVisible_;
+    settings_.Statusbar = modes_->StatusbarVisible();
+    settings_.Toolbar = modes_->ToolbarVisible();
     const QRect bounds = geometry();
     settings_.Left = bounds.left();
     settings_.Top = bounds.top();
@@ -246,6 +244,17 @@ void TForm1::SaveSettings()
     QString error;
     if (!app::SaveSettings(settingsPath_, settings_, &error))
         qWarning("Pelk Viewer: settings not saved to %s: %s", qPrintable(settingsPath_), qPrintable(error));
+}
+
+void TForm1::ToggleCacheThumbnails() { settings_.CacheThumbnails = !settings_.CacheThumbnails; }
+
+void TForm1::ToggleSingleInstance()
+{
+    settings_.SingleInstance = !settings_.SingleInstance;
+    SaveSettings();
+    emit SingleInstanceChanged(settings_.SingleInstance);
+    dialogs_.Inform(QStringLiteral(
+        "Change will take effect restarting the program.\r\nPlease note other instances can overwrite this setting!"));
 }
 
 void TForm1::RaiseFromAnotherStart()
@@ -257,10 +266,25 @@ void TForm1::RaiseFromAnotherStart()
     activateWindow();
 }
 
+void TForm1::OpenFromAnotherStart(const QString& file)
+{
+    RaiseFromAnotherStart();
+    OpenDropped(file);
+}
+
 void TForm1::paintEvent(QPaintEvent*)
 {
     // What shows between the parts is the thin frame of the window.
     QPainter(this).fillRect(rect(), palette().color(QPalette::Window));
 }
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Resizer();
+    modes_->WindowResized();
+}
+
+void TForm1::wheelEvent(QWheelEvent* event) { modes_->Wheel(event); }
 
 } // namespace pelk::app

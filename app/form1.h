@@ -1,7 +1,9 @@
 // TForm1, the main window: a frameless window with its own title bar,
-// toolbar, picture view and status line. It owns the state of a run: the
-// current picture, the file it came from, the folder list and the settings.
-// Its handlers forward to a few operations named as the user knows them.
+// toolbar, picture view and status line. It composes the parts that keep
+// the state of a run (the edit session, the view and window modes, the
+// folder stepping, the thumbnail browser, the animation player), binds the
+// commands that pictures, menus and keys name to them, and opens files
+// through its worker.
 #pragma once
 
 #include <QImage>
@@ -9,12 +11,18 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <vector>
 
+#include "app/animation_player.h"
+#include "app/commands.h"
+#include "app/decode_job.h"
+#include "app/dialogs.h"
 #include "app/early_open.h"
-#include "app/folder_list.h"
 #include "app/settings.h"
-#include "formats/open_chain.h"
+#include "app/thumbnail_browser.h"
+#include "app/worker.h"
 
 namespace pelk {
 class TPluginOffer;
@@ -26,165 +34,77 @@ class QMenu;
 namespace pelk::app {
 
 class TColourPanel;
+class TEditSession;
+class TFolderStepping;
 class TGrip;
 class TImageView;
+class TOpenWith;
 class TPanel;
 class TPicture;
 class TThemePop;
-
-// The ticks of the menus, kept as state of the window.
-enum class TTick {
-    None,
-    Toolbar,
-    Statusbar,
-    Minimalist,
-    StayOnTop,
-    Antialising,
-    CacheThumbnails,
-    SingleInstance,
-    FitToScreen,
-    FullScreen,
-    ColorInformation,
-};
+class TViewModes;
 
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    using TCommand = void (TForm1::*)();
-
-    // The questions and choices the window puts to the user; tests answer
-    // them instead.
-    struct TDialogs {
-        std::function<bool(const QString& question)> AskYesNo;
-        std::function<void(const QString& message)> Inform;
-        std::function<void(const QString& message)> Warn;
-        std::function<void(const QString& message)> ShowError;
-        std::function<QString(const QString& filter)> ChooseFileToOpen;
-        // The name to save under, with the chosen filter's extension when
-        // typed without one; empty when cancelled.
-        std::function<QString(const QStringList& filters)> ChooseFileToSave;
-        std::function<QString()> ChooseProgram;
-        // "Resize Selector": the frame's new width and height, none when
-        // cancelled.
-        std::function<std::optional<QSize>()> AskSelectorSize;
-    };
-
     TForm1(QString settingsPath, QStringList arguments, TEarlyOpen early = {}, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The opening chain and the status line.
-    bool OpenImage(const QString& fileName, bool showErrors);
+    // Opens the file on the worker. When it is decoded its picture
+    // replaces the shown one and `done` follows with true; a failure is
+    // reported (whatever showErrors says for a refused extension) and
+    // `done` follows with false. A newer open takes the place of this one:
+    // then nothing of it is shown and `done` never runs.
+    void OpenImage(const QString& fileName, bool showErrors, std::function<void(bool)> done = {});
+    // An open is on its way.
+    bool Opening() const { return worker_.Busy(); }
     void ShowDetails(const QString& fileName, const QString& formatWord);
     void ClearImage(const QString& message);
+    void UpdateResolutionText();
     void OpenCommand();
     void OpenDropped(const QString& path);
-
-    // Undo, unsaved changes, the clipboard and saving.
-    void SaveUndo(const QImage& picture);
-    void ClearUndo();
-    void Undo();
-    bool UndoEnabled() const;
-    // False when the user wanted the changes saved and they were not (the
-    // save was cancelled or failed): the changes stay, and what asked waits.
-    bool AskSaveChanges();
-    // The save-as command; true when the picture was written.
-    bool SaveAs();
-    void CopyToClipboard();
-    void PasteFromClipboard();
-    void CountColorsClick();
-    // The save-as command.
-    void Image4Click();
-
-    // The crop selection frame.
-    void ShowSelector();
-    void HideSelector();
-    void CropSelection();
-    void ResizeSelector();
-
-    // The colour information panel.
-    void ToggleColorInformation();
-    void ToggleColorFreeze();
-    void ViewMouseMove(QPoint at);
-    TColourPanel* ColourPanel() const { return colourPanel_; }
-
-    // The folder list: stepping, deleting, and other programs.
-    void NextImage();
-    void PrevImage();
-    void FirstImage();
-    void LastImage();
-    void DeleteFileNow(bool withoutConfirmation);
-    void DeleteImageClick(); // with the question
-    // The grid's "Delete" on the entry of that index.
-    void GridDelete(int index);
-    void OpenWithProgram();
-    void OpenWithEditor();
-    void OpenBmpWithProgram();
-    void OpenBmpWithEditor();
-    void AddProgram();
-    void OpenWithCustom(int index);
-    void OpenBmpWithCustom(int index);
-
-    // View and zoom.
-    void AdjustZoom();
-    void DoZoom();
-    void ZoomFit();
-    void Zoom100();
-    void ZoomIn();
-    void ZoomOut();
-    void UpdateResolutionText();
     void Resizer();
 
-    // Window modes and the menu toggles.
-    void GoFullscreen();
-    void LeaveFullscreen();
-    void ToggleFullscreen();
-    void ToggleMaximized();
-    void ToggleStatusbar();
-    void ToggleToolbar();
-    void ToggleAntialising();
-    void ToggleStayOnTop();
-    void ToggleMinimalist();
-    void ToggleFitToScreen();
-    void ToggleCacheThumbnails();
-    void ToggleSingleInstance();
-    void MinimizeClick();
-
-    // Themes.
     void ApplyTheme();
     void SetTheme(const QString& setting);
-    void ShowThemePop();
-    void DownloadPluginsClick();
-
-    // Another start of the program asked this one to come to the front.
+    // Another start of the program asked this one to come to the front, or
+    // to open its file as a dropped one.
     void RaiseFromAnotherStart();
+    void OpenFromAnotherStart(const QString& file);
 
-    bool Ticked(TTick tick) const;
-    bool SaveAsEnabled() const;
-    int ZoomIndex() const { return zoomIndex_; }
+    // The parts.
+    TEditSession& Session() const { return *session_; }
+    TViewModes& Modes() const { return *modes_; }
+    TFolderStepping& Stepping() const { return *stepping_; }
+    const TAnimationPlayer& Player() const { return player_; }
+    const TCommands& Commands() const { return commands_; }
+    TDialogs& Dialogs() { return dialogs_; }
+    // The outside converters tried after the read dispatcher.
+    void SetTools(TToolsFactory tools) { tools_ = std::move(tools); }
+
     const TSettings& Settings() const { return settings_; }
-    const TFolderList& FolderList() const { return folderList_; }
     TImageView* View() const { return view_; }
     TPicture* Picture(const QString& hint) const;
     QLabel* StatusText() const { return statusText_; }
     QLabel* ResolutionText() const { return resolutionText_; }
     QLabel* FormatText() const { return formatText_; }
-    TThemePop* ThemePop() const { return themePop_; }
+    // Made when first asked for, as the icons below are.
+    TColourPanel* ColourPanel();
+    // Made on first use.
+    TThemePop* ThemePop();
     QMenu* MainMenu();
     QMenu* ViewMenu();
-    const QImage& FileIcon() const { return fileIcon_; }
-    const QImage& FolderIcon() const { return folderIcon_; }
+    // The thumbnail grid's icons in the theme's colours.
+    const QImage& FileIcon() const;
+    const QImage& FolderIcon() const;
 
-    // Public as the toolkit's forms have them: other parts of the window
-    // read and set them.
-    QString CurrentFile;
-    int AnimationKind = 0; // 0 still, 1 GIF animation, 2 animated PNG
-    int FrameIndex = 0;
-    bool ImageModified = false;
-    TToolStep Tools; // the external converters, tried after the read dispatcher
-    TDialogs Dialogs;
+signals:
+    // "Single instance only" was ticked or unticked.
+    void SingleInstanceChanged(bool on);
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -199,34 +119,32 @@ private:
     void FormDestroy();
     void LoadSettings();
     void SaveSettings();
+    void BindCommands();
     void BuildTitleBar();
     void BuildToolbar();
     void BuildStatusLine();
     QMenu* BuildMenu(int which);
-    TPicture* AddPicture(QWidget* parent, const char* hint, const char* name, bool onPress, TCommand command);
+    TPicture* AddPicture(QWidget* parent, const char* hint, const char* name);
+    // Pictures take the enabled state of their commands.
+    void RefreshPictures();
     void SetStatusColour(QColor colour);
     void FitStatusText();
+    // The open command, the command line and a dropped file: opened, and
+    // its folder listed.
     void OpenAndList(const QString& fileName);
-    void OpenCommandLine(const QString& fileName);
-    void SetSaveAsEnabled(bool enabled);
-    void SetUndoEnabled(bool enabled);
-    // Opens the first entry from `from` on in the direction that opens;
-    // folders are passed over.
-    void StepFrom(int from, int direction);
-    // Asks about deleting the file (unless told not to) and moves it to
-    // the trash; false when it is still there.
-    bool TrashFile(const QString& path, bool withoutConfirmation);
-    // The shown picture with its edits in a temporary bitmap file; empty
-    // when there is no picture or it cannot be written.
-    QString PictureAsBmp();
-    void AddCustomEntries(int index);
-    void FindOpenWithMenus(QMenu* viewMenu);
+    void Opened(const QString& fileName, bool showErrors, const TDecoded& decoded);
+    void ShowPreviewOf(const TEarlyOpen& early);
+    void ToggleCacheThumbnails();
+    void ToggleSingleInstance();
 
     QString settingsPath_;
     QStringList arguments_;
     TEarlyOpen early_;
-    int opened_ = 0; // OpenImage calls so far
     TSettings settings_;
+    TDialogs dialogs_;
+    TToolsFactory tools_;
+    TWorker<TDecoded> worker_{this};
+    int opens_ = 0; // OpenImage calls so far
     TPluginOffer* pluginOffer_ = nullptr;
     bool shownOnce_ = false;
     QString openFilter_; // built on first use
@@ -240,41 +158,26 @@ private:
     QLabel* formatText_ = nullptr;
     TGrip* viewGrip_ = nullptr;
     TGrip* statusGrip_ = nullptr;
-    std::map<QString, TPicture*> pictures_;                        // by hint
-    std::vector<std::pair<TPicture*, QString>> pictureNames_;      // every picture and its resource name
+    TColourPanel* colourPanel_ = nullptr;
+    struct TPictureEntry {
+        TPicture* Picture;
+        QString Name; // the resource name
+        std::optional<TCommand> Command;
+    };
+    std::vector<TPictureEntry> pictures_;
     QMenu* mainMenu_ = nullptr;
     QMenu* viewMenu_ = nullptr;
     TThemePop* themePop_ = nullptr;
-    QImage fileIcon_, folderIcon_;
+    mutable QImage fileIcon_, folderIcon_;
     QColor textColour_;
 
-    bool titleVisible_ = true;
-    bool toolbarVisible_ = true;
-    bool statusVisible_ = true;
-    int zoomIndex_ = 9;
-    bool fitMode_ = false;
-    bool fullScreen_ = false;
-    bool stayOnTop_ = false;
-    bool minimalist_ = false;
-    bool adjustAfterResize_ = false;
-    int wheelRest_ = 0; // wheel movement short of a whole step
-
-    // What full screen and minimalist mode hid, to bring back.
-    struct TModeMemory {
-        int MaximumHeight = 0;
-        bool Statusbar = true;
-        bool Toolbar = true;
-        bool TitleBar = true;
-    } fullMemory_, minimalMemory_;
-
-    QImage undoBitmap_; // the single undo copy; empty when there is nothing to undo
-    TFolderList folderList_;
-    bool selectorEverShown_ = false;
-    TColourPanel* colourPanel_ = nullptr;
-    bool colourShown_ = false;
-    bool colourFrozen_ = false;
-    QMenu* openWithMenu_ = nullptr;
-    QMenu* openBmpWithMenu_ = nullptr;
+    TCommands commands_;
+    TEditSession* session_ = nullptr;
+    TThumbnailBrowser browser_;
+    TAnimationPlayer player_;
+    std::unique_ptr<TViewModes> modes_;
+    std::unique_ptr<TFolderStepping> stepping_;
+    TOpenWith* openWith_ = nullptr;
 };
 
 } // namespace pelk::app

@@ -1,168 +1,246 @@
-// What the user can press: the toolbar pictures, the main menu, the view's
-// context menu and the keys, each a table of captions and commands. A row
-// without a command belongs to work still to come and is shown disabled.
+// What the user can press: the toolbar pictures, the main menu and the
+// view's context menu as tables of commands, the keys through the command
+// table, and the binding of each built command to the part that does it.
 #include <QKeyEvent>
 #include <QMenu>
+#include <optional>
 #include <span>
 
 #include "app/chrome.h"
+#include "app/colour_panel.h"
+#include "app/edit_session.h"
+#include "app/folder_stepping.h"
 #include "app/form1.h"
 #include "app/image_view.h"
+#include "app/layout.h"
+#include "app/open_with.h"
+#include "app/plugins/plugin_offer.h"
+#include "app/theme_pop.h"
+#include "app/view_modes.h"
 
 namespace pelk::app {
 
 namespace {
 
+using C = TCommand;
+
 struct TToolbarRow {
     const char* Hint; // none for the thin separators
     const char* Name;
     bool OnPress; // acts on the mouse press rather than the click
-    TForm1::TCommand Command;
+    std::optional<TCommand> Command = std::nullopt;
 };
 
 const TToolbarRow kToolbar[] = {
-    {"Undo", "undo", false, &TForm1::Undo},
-    {nullptr, "separator", false, nullptr},
-    {"Browse Images", "thumbs", false, nullptr},
-    {"Effects", "drop", true, nullptr},
-    {nullptr, "separator", false, nullptr},
-    {"Copy", "copy", false, &TForm1::CopyToClipboard},
-    {"Paste", "paste", false, &TForm1::PasteFromClipboard},
-    {nullptr, "separator", false, nullptr},
-    {"Previous", "prev", true, &TForm1::PrevImage},
-    {"Next", "next", true, &TForm1::NextImage},
-    {nullptr, "separator", false, nullptr},
-    {"Previous Frame", "prev_img", true, nullptr},
-    {"Next Frame", "next_img", true, nullptr},
-    {nullptr, "separator", false, nullptr},
-    {"Print", "print", false, nullptr},
-    {"Scan", "scan", false, nullptr},
-    {nullptr, "separator", false, nullptr},
-    {"Zoom Out", "zoom_out", true, &TForm1::ZoomOut},
-    {"Zoom 100%", "zoom", true, &TForm1::Zoom100},
-    {"Zoom In", "zoom_in", true, &TForm1::ZoomIn},
-    {nullptr, "separator", false, nullptr},
-    {"Website Screenshot", "web", false, nullptr},
-    {"Youtube Screenshot", "youtube", false, nullptr},
-    {"Desktop Screenshot", "screen", false, nullptr},
-    {nullptr, "separator", false, nullptr},
-    {"Show Selector", "selector", true, &TForm1::ShowSelector},
-    {"Save As Screensaver", "scr", false, nullptr},
-    {"Toggle Fullscreen", "full", false, &TForm1::ToggleFullscreen},
-    {"Delete Image", "delete", false, &TForm1::DeleteImageClick},
+    {"Undo", "undo", false, C::Undo},
+    {nullptr, "separator", false},
+    {"Browse Images", "thumbs", false, C::BrowseImages},
+    {"Effects", "drop", true, C::Effects},
+    {nullptr, "separator", false},
+    {"Copy", "copy", false, C::CopyToClipboard},
+    {"Paste", "paste", false, C::PasteFromClipboard},
+    {nullptr, "separator", false},
+    {"Previous", "prev", true, C::PrevImage},
+    {"Next", "next", true, C::NextImage},
+    {nullptr, "separator", false},
+    {"Previous Frame", "prev_img", true, C::PrevFrame},
+    {"Next Frame", "next_img", true, C::NextFrame},
+    {nullptr, "separator", false},
+    {"Print", "print", false, C::Print},
+    {"Scan", "scan", false, C::Scan},
+    {nullptr, "separator", false},
+    {"Zoom Out", "zoom_out", true, C::ZoomOut},
+    {"Zoom 100%", "zoom", true, C::Zoom100},
+    {"Zoom In", "zoom_in", true, C::ZoomIn},
+    {nullptr, "separator", false},
+    {"Website Screenshot", "web", false, C::WebsiteScreenshot},
+    {"Youtube Screenshot", "youtube", false, C::YoutubeScreenshot},
+    {"Desktop Screenshot", "screen", false, C::DesktopScreenshot},
+    {nullptr, "separator", false},
+    {"Show Selector", "selector", true, C::ShowSelector},
+    {"Save As Screensaver", "scr", false, C::SaveAsScreensaver},
+    {"Toggle Fullscreen", "full", false, C::Fullscreen},
+    {"Delete Image", "delete", false, C::DeleteImage},
 };
 
 struct TMenuRow {
     int Level; // 1: an entry of the submenu opened by the row above at level 0
     const char* Caption; // "-" for a separator
-    TForm1::TCommand Command;
-    TTick Tick = TTick::None;
-    const char* Key = nullptr; // shown beside the caption; the key handler acts
+    std::optional<TCommand> Command = std::nullopt; // none: work still to come, shown disabled
+    bool Tick = true; // shows the command's tick, if it has one
 };
 
-using F = TForm1;
-
 const TMenuRow kMainMenu[] = {
-    {0, "Open Image", &F::OpenCommand, TTick::None, "Ctrl+O"},
-    {0, "Save Image As", &F::Image4Click, TTick::None, "Ctrl+S"},
-    {0, "-", nullptr},
-    {0, "Filters", nullptr},
-    {0, "Count used colors", &F::CountColorsClick},
-    {0, "Create Screen Saver", nullptr},
-    {0, "Export As", nullptr},
-    {1, "ASCII Art", nullptr},
-    {0, "-", nullptr},
-    {0, "Print Image", nullptr},
-    {0, "Scan Image", nullptr},
-    {0, "-", nullptr},
-    {0, "Screenshot", nullptr},
-    {1, "Desktop Screenshot", nullptr},
-    {1, "Website Screenshot", nullptr},
-    {1, "Youtube Screenshot", nullptr},
-    {0, "-", nullptr},
-    {0, "Toolbar", &F::ToggleToolbar, TTick::Toolbar},
-    {0, "Statusbar", &F::ToggleStatusbar, TTick::Statusbar},
-    {0, "Minimalist Mode", &F::ToggleMinimalist, TTick::Minimalist},
-    {0, "Stay on Top", &F::ToggleStayOnTop, TTick::StayOnTop, "Ctrl+T"},
-    {0, "Antialising on Zoom", &F::ToggleAntialising, TTick::Antialising, "Ctrl+A"},
-    {0, "Show Color Information", &F::ToggleColorInformation, TTick::ColorInformation},
-    {0, "Replace Pixel", nullptr},
-    {0, "-", nullptr},
-    {0, "Convert file", nullptr},
-    {1, ".KOA to C64 Multicolor .PRG executable", nullptr},
-    {1, ".ART to C64 Hires .PRG executable", nullptr},
-    {1, ".GR8 to Atari .XEX executable", nullptr},
-    {0, "Convert video", nullptr},
-    {1, ".GIF to .AVI", nullptr},
-    {1, ".AVI to .GIF", nullptr},
-    {1, ".GIF to frames", nullptr},
-    {1, "frames to GIF", nullptr},
-    {0, "Crop Selection", &F::CropSelection, TTick::None, "Shift+X"},
-    {0, "Batch Processing", nullptr},
-    {1, "Download images from Webpage", nullptr},
-    {0, "-", nullptr},
-    {0, "Download Plugins", &F::DownloadPluginsClick},
-    {0, "Register formats", nullptr},
-    {0, "Keyboard shortcuts", nullptr},
-    {0, "Browse images", nullptr},
-    {0, "Settings", nullptr},
-    {1, "Change Theme", &F::ShowThemePop},
-    {1, "Cache thumbnails", &F::ToggleCacheThumbnails, TTick::CacheThumbnails},
-    {1, "Single instance only", &F::ToggleSingleInstance, TTick::SingleInstance},
-    {0, "-", nullptr},
-    {0, "Royalty free images", nullptr},
-    {0, "Website", nullptr},
-    {0, "About", nullptr},
+    {0, "Open Image", C::OpenImage},
+    {0, "Save Image As", C::SaveImageAs},
+    {0, "-"},
+    {0, "Filters"},
+    {0, "Count used colors", C::CountColours},
+    {0, "Create Screen Saver", C::SaveAsScreensaver},
+    {0, "Export As"},
+    {1, "ASCII Art"},
+    {0, "-"},
+    {0, "Print Image", C::Print},
+    {0, "Scan Image", C::Scan},
+    {0, "-"},
+    {0, "Screenshot"},
+    {1, "Desktop Screenshot", C::DesktopScreenshot},
+    {1, "Website Screenshot", C::WebsiteScreenshot},
+    {1, "Youtube Screenshot", C::YoutubeScreenshot},
+    {0, "-"},
+    {0, "Toolbar", C::Toolbar},
+    {0, "Statusbar", C::Statusbar},
+    {0, "Minimalist Mode", C::Minimalist},
+    {0, "Stay on Top", C::StayOnTop},
+    {0, "Antialising on Zoom", C::Antialising},
+    {0, "Show Color Information", C::ColorInformation},
+    {0, "Replace Pixel"},
+    {0, "-"},
+    {0, "Convert file"},
+    {1, ".KOA to C64 Multicolor .PRG executable"},
+    {1, ".ART to C64 Hires .PRG executable"},
+    {1, ".GR8 to Atari .XEX executable"},
+    {0, "Convert video"},
+    {1, ".GIF to .AVI"},
+    {1, ".AVI to .GIF"},
+    {1, ".GIF to frames"},
+    {1, "frames to GIF"},
+    {0, "Crop Selection", C::CropSelection},
+    {0, "Batch Processing"},
+    {1, "Download images from Webpage"},
+    {0, "-"},
+    {0, "Download Plugins", C::DownloadPlugins},
+    {0, "Register formats"},
+    {0, "Keyboard shortcuts"},
+    {0, "Browse images", C::BrowseImages},
+    {0, "Settings"},
+    {1, "Change Theme", C::ChangeTheme},
+    {1, "Cache thumbnails", C::CacheThumbnails},
+    {1, "Single instance only", C::SingleInstance},
+    {0, "-"},
+    {0, "Royalty free images"},
+    {0, "Website"},
+    {0, "About"},
 };
 
 const TMenuRow kViewMenu[] = {
-    {0, "< Prev", &F::PrevImage, TTick::None, "Backspace"},
-    {0, "Next >", &F::NextImage, TTick::None, "Space"},
-    {0, "-", nullptr},
-    {0, "Copy to Clipboard", &F::CopyToClipboard, TTick::None, "Ctrl+C"},
-    {0, "Paste from Clipboard", &F::PasteFromClipboard, TTick::None, "Ctrl+V"},
-    {0, "-", nullptr},
-    {0, "Delete", &F::DeleteImageClick, TTick::None, "Del"},
-    {0, "-", nullptr},
-    {0, "Desktop Screenshot", nullptr},
-    {0, "Website Screenshot", nullptr},
-    {0, "Youtube Screenshot", nullptr},
-    {0, "-", nullptr},
-    {0, "Count colors used", &F::CountColorsClick},
+    {0, "< Prev", C::PrevImage},
+    {0, "Next >", C::NextImage},
+    {0, "-"},
+    {0, "Copy to Clipboard", C::CopyToClipboard},
+    {0, "Paste from Clipboard", C::PasteFromClipboard},
+    {0, "-"},
+    {0, "Delete", C::DeleteImage},
+    {0, "-"},
+    {0, "Desktop Screenshot", C::DesktopScreenshot},
+    {0, "Website Screenshot", C::WebsiteScreenshot},
+    {0, "Youtube Screenshot", C::YoutubeScreenshot},
+    {0, "-"},
+    {0, "Count colors used", C::CountColours},
     // The same command as the main menu's; this entry has no tick of its own.
-    {0, "Antyaliasing on Zoom", &F::ToggleAntialising, TTick::None, "Ctrl+A"},
-    // Each custom program adds an entry to both submenus.
-    {0, "Open with", nullptr},
-    {1, "Associated Program", &F::OpenWithProgram},
-    {1, "Associated Editor", &F::OpenWithEditor},
-    {1, "-", nullptr},
-    {1, "Add Program", &F::AddProgram},
-    {0, "Open as BMP with", nullptr},
-    {1, "Associated Program", &F::OpenBmpWithProgram},
-    {1, "Associated Editor", &F::OpenBmpWithEditor},
-    {1, "-", nullptr},
-    {1, "Add Program", &F::AddProgram},
-    {0, "-", nullptr},
-    {0, "Zoom In", &F::ZoomIn, TTick::None, "+"},
-    {0, "Zoom 100%", &F::Zoom100},
-    {0, "Zoom Out", &F::ZoomOut, TTick::None, "-"},
-    {0, "Fit to Screen", &F::ToggleFitToScreen, TTick::FitToScreen, "F"},
-    {0, "-", nullptr},
-    {0, "FullScreen", &F::ToggleFullscreen, TTick::FullScreen, "F11"},
+    {0, "Antyaliasing on Zoom", C::Antialising, false},
+    // Each added program adds an entry to both submenus.
+    {0, "Open with"},
+    {1, "Associated Program", C::OpenWithProgram},
+    {1, "Associated Editor", C::OpenWithEditor},
+    {1, "-"},
+    {1, "Add Program", C::AddProgram},
+    {0, "Open as BMP with"},
+    {1, "Associated Program", C::OpenBmpWithProgram},
+    {1, "Associated Editor", C::OpenBmpWithEditor},
+    {1, "-"},
+    {1, "Add Program", C::AddProgram},
+    {0, "-"},
+    {0, "Zoom In", C::ZoomIn},
+    {0, "Zoom 100%", C::Zoom100},
+    {0, "Zoom Out", C::ZoomOut},
+    {0, "Fit to Screen", C::FitToScreen},
+    {0, "-"},
+    {0, "FullScreen", C::Fullscreen},
 };
 
 } // namespace
+
+void TForm1::BindCommands()
+{
+    TEditSession* s = session_;
+    TViewModes* m = modes_.get();
+    TFolderStepping* f = stepping_.get();
+    TOpenWith* w = openWith_;
+    const auto bind = [this](TCommand c, std::function<void()> run, std::function<bool()> enabled = {},
+                             std::function<bool()> checked = {}) {
+        commands_.Bind(c, {std::move(run), std::move(enabled), std::move(checked)});
+    };
+    const auto loaded = [s] { return s->PictureLoaded(); };
+
+    bind(C::Menu, [this] { MainMenu()->popup(QPoint(geometry().left(), geometry().top() + kTitleBarHeight + 1)); });
+    bind(C::OpenImage, [this] { OpenCommand(); });
+    bind(C::SaveImageAs, [s] { s->Image4Click(); }, loaded);
+    bind(C::Minimize, [m] { m->MinimizeClick(); });
+    bind(C::Maximize, [m] { m->ToggleMaximized(); });
+    bind(C::Close, [this] { close(); });
+
+    bind(C::Undo, [s] { s->Undo(); }, [s] { return s->UndoEnabled(); });
+    bind(C::CopyToClipboard, [s] { s->CopyToClipboard(); });
+    bind(C::PasteFromClipboard, [s] { s->PasteFromClipboard(); });
+    bind(C::CountColours, [s] { s->CountColorsClick(); });
+    bind(C::ShowSelector, [s] { s->ShowSelector(); });
+    bind(C::CropSelection, [s] { s->CropSelection(); });
+
+    bind(C::PrevImage, [f] { f->PrevImage(); });
+    bind(C::NextImage, [f] { f->NextImage(); });
+    bind(C::FirstImage, [f] { f->FirstImage(); });
+    bind(C::LastImage, [f] { f->LastImage(); });
+    bind(C::DeleteImage, [f] { f->DeleteFileNow(false); });
+    bind(C::DeleteWithoutConfirmation, [f] { f->DeleteFileNow(true); });
+
+    bind(C::ZoomOut, [m] { m->ZoomOut(); });
+    bind(C::Zoom100, [m] { m->Zoom100(); });
+    bind(C::ZoomIn, [m] { m->ZoomIn(); });
+    bind(C::FitToScreen, [m] { m->ToggleFitToScreen(); }, {}, [m] { return m->FitMode(); });
+    bind(C::Fullscreen, [m] { m->ToggleFullscreen(); }, {}, [m] { return m->FullScreen(); });
+    bind(C::Escape, [this, m] {
+        if (m->FullScreen())
+            m->LeaveFullscreen();
+        if (view_->SelectorVisible())
+            session_->HideSelector();
+    });
+    bind(C::Antialising, [m] { m->ToggleAntialising(); }, {}, [m] { return m->Antialising(); });
+    bind(C::StayOnTop, [m] { m->ToggleStayOnTop(); }, {}, [m] { return m->StayOnTop(); });
+    bind(C::Toolbar, [m] { m->ToggleToolbar(); }, {}, [m] { return m->ToolbarVisible(); });
+    bind(C::Statusbar, [m] { m->ToggleStatusbar(); }, {}, [m] { return m->StatusbarVisible(); });
+    bind(C::Minimalist, [m] { m->ToggleMinimalist(); }, {}, [m] { return m->Minimalist(); });
+
+    bind(C::ColorInformation, [this] { ColourPanel()->ToggleShown(*view_); }, {},
+         [this] { return colourPanel_ && colourPanel_->Shown(); });
+    bind(C::FreezeColour, [this] { ColourPanel()->ToggleFrozen(); });
+
+    bind(C::DownloadPlugins, [this] { pluginOffer_->ShowDialog(false); });
+    bind(C::ChangeTheme, [this] { ThemePop()->exec(); });
+    bind(C::CacheThumbnails, [this] { ToggleCacheThumbnails(); }, {}, [this] { return settings_.CacheThumbnails; });
+    bind(C::SingleInstance, [this] { ToggleSingleInstance(); }, {}, [this] { return settings_.SingleInstance; });
+
+    bind(C::OpenWithProgram, [w] { w->OpenWithProgram(); });
+    bind(C::OpenWithEditor, [w] { w->OpenWithEditor(); });
+    bind(C::OpenBmpWithProgram, [w] { w->OpenBmpWithProgram(); });
+    bind(C::OpenBmpWithEditor, [w] { w->OpenBmpWithEditor(); });
+    bind(C::AddProgram, [w] { w->AddProgram(); });
+}
 
 void TForm1::BuildToolbar()
 {
     toolbar_ = new TPanel(this, false);
     for (const TToolbarRow& row : kToolbar) {
-        TPicture* p = AddPicture(toolbar_, row.Hint, row.Name, row.OnPress, row.Command);
-        p->setEnabled(row.Command != nullptr);
-        if (!row.Hint)
+        TPicture* p = AddPicture(toolbar_, row.Hint, row.Name);
+        pictures_.back().Command = row.Command;
+        if (!row.Command) {
+            p->setEnabled(false);
             p->setCursor(Qt::ArrowCursor);
+            continue;
+        }
+        connect(p, row.OnPress ? &TPicture::Pressed : &TPicture::Clicked, this,
+                [this, c = *row.Command] { commands_.Run(c); });
     }
-    SetUndoEnabled(false);
 }
 
 QMenu* TForm1::BuildMenu(int which)
@@ -170,7 +248,7 @@ QMenu* TForm1::BuildMenu(int which)
     const std::span<const TMenuRow> rows = which == 0 ? std::span<const TMenuRow>(kMainMenu) : kViewMenu;
     auto* menu = new QMenu(this);
     QMenu* sub = nullptr;
-    std::vector<std::pair<QAction*, TTick>> ticks;
+    std::vector<std::pair<QAction*, TCommand>> entries;
     for (size_t i = 0; i < rows.size(); ++i) {
         const TMenuRow& row = rows[i];
         QMenu* into = row.Level == 1 && sub ? sub : menu;
@@ -179,33 +257,37 @@ QMenu* TForm1::BuildMenu(int which)
             continue;
         }
         QString caption = QString::fromLatin1(row.Caption);
-        if (row.Key)
-            caption += '\t' + QString::fromLatin1(row.Key);
         const bool opensSubmenu = row.Level == 0 && i + 1 < rows.size() && rows[i + 1].Level == 1;
         if (opensSubmenu) {
             sub = into->addMenu(caption);
             continue;
         }
+        if (row.Command && !KeyText(*row.Command).isEmpty())
+            caption += '\t' + KeyText(*row.Command);
         QAction* a = into->addAction(caption);
-        a->setEnabled(row.Command != nullptr);
-        if (row.Command)
-            connect(a, &QAction::triggered, this, row.Command);
-        if (row.Tick != TTick::None) {
-            a->setCheckable(true);
-            ticks.push_back({a, row.Tick});
+        if (!row.Command) {
+            a->setEnabled(false);
+            continue;
         }
+        connect(a, &QAction::triggered, this, [this, c = *row.Command] { commands_.Run(c); });
+        a->setCheckable(row.Tick && commands_.Checkable(*row.Command));
+        entries.push_back({a, *row.Command});
     }
-    // A submenu whose entries all wait for later work is disabled as a whole.
-    for (QAction* a : menu->actions())
-        if (QMenu* m = a->menu()) {
-            bool any = false;
-            for (QAction* e : m->actions())
-                any |= !e->isSeparator() && e->isEnabled();
-            a->setEnabled(any);
+    // Each showing reads the commands' states afresh.
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, entries] {
+        for (const auto& [action, command] : entries) {
+            action->setEnabled(commands_.Enabled(command));
+            if (action->isCheckable())
+                action->setChecked(commands_.Checked(command));
         }
-    connect(menu, &QMenu::aboutToShow, this, [this, ticks] {
-        for (const auto& [action, tick] : ticks)
-            action->setChecked(Ticked(tick));
+        // A submenu without one entry that can run is disabled as a whole.
+        for (QAction* a : menu->actions())
+            if (QMenu* m = a->menu()) {
+                bool any = false;
+                for (QAction* e : m->actions())
+                    any |= !e->isSeparator() && e->isEnabled();
+                a->setEnabled(any);
+            }
     });
     return menu;
 }
@@ -221,102 +303,20 @@ QMenu* TForm1::ViewMenu()
 {
     if (!viewMenu_) {
         viewMenu_ = BuildMenu(1);
-        FindOpenWithMenus(viewMenu_);
+        QMenu *openWith = nullptr, *openBmpWith = nullptr;
+        for (QAction* a : viewMenu_->actions())
+            if (a->menu() && a->text() == QLatin1String("Open with"))
+                openWith = a->menu();
+            else if (a->menu() && a->text() == QLatin1String("Open as BMP with"))
+                openBmpWith = a->menu();
+        openWith_->SetMenus(openWith, openBmpWith);
     }
     return viewMenu_;
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
-    const int key = event->key();
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
-    // Group A looks at the key alone, whatever modifiers are held.
-    switch (key) {
-    case Qt::Key_Escape:
-        if (fullScreen_)
-            LeaveFullscreen();
-        if (view_->SelectorVisible())
-            HideSelector();
-        break;
-    case Qt::Key_F11:
-        ToggleFullscreen();
-        break;
-    case Qt::Key_Plus:
-    case Qt::Key_Equal: // the + key of the main keyboard without Shift
-        ZoomIn();
-        break;
-    case Qt::Key_Minus:
-    case Qt::Key_Underscore:
-        ZoomOut();
-        break;
-    case Qt::Key_F:
-        ToggleFitToScreen();
-        break;
-    case Qt::Key_F4:
-        ToggleColorFreeze();
-        break;
-    case Qt::Key_Delete:
-        DeleteFileNow(false);
-        break;
-    case Qt::Key_F9:
-        DeleteFileNow(true);
-        break;
-    default:
-        break;
-    }
-    // Group B.
-    if (key == Qt::Key_X && shift)
-        CropSelection();
-    // Group C: with Ctrl.
-    if (ctrl) {
-        switch (key) {
-        case Qt::Key_O:
-            OpenCommand();
-            break;
-        case Qt::Key_S:
-            if (SaveAsEnabled())
-                Image4Click();
-            break;
-        case Qt::Key_A:
-            ToggleAntialising();
-            break;
-        case Qt::Key_C:
-            CopyToClipboard();
-            break;
-        case Qt::Key_V:
-            PasteFromClipboard();
-            break;
-        case Qt::Key_T:
-            ToggleStayOnTop();
-            break;
-        case Qt::Key_Z:
-            if (UndoEnabled())
-                Undo();
-            break;
-        default:
-            break;
-        }
-    }
-    // Group D: stepping, once a folder has been listed.
-    if (folderList_.CurrentIndex >= 0) {
-        switch (key) {
-        case Qt::Key_Home:
-            FirstImage();
-            break;
-        case Qt::Key_End:
-            LastImage();
-            break;
-        case Qt::Key_Space:
-            NextImage();
-            break;
-        case Qt::Key_Backspace:
-            PrevImage();
-            break;
-        default:
-            break;
-        }
-    }
+    commands_.RunKey(event->key(), event->modifiers(), stepping_->Listed());
     event->accept();
 }
 

@@ -1,17 +1,18 @@
 // Putting a file into the window: OpenImage behind every entry point, and
 // the two operations that own the status line afterwards.
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QLabel>
 #include <QMimeData>
 
 #include "app/association_list.h"
-#include "app/bitmap32.h"
-#include "app/chrome.h"
+#include "app/edit_session.h"
+#include "app/folder_stepping.h"
 #include "app/form1.h"
 #include "app/image_view.h"
+#include "app/view_modes.h"
 #include "app/zoom.h"
 
 namespace pelk::app {
@@ -22,67 +23,114 @@ const QColor kFailureRed(255, 0, 0);
 
 } // namespace
 
-bool TForm1::OpenImage(const QString& fileName, bool showErrors)
+void TForm1::OpenImage(const QString& fileName, bool showErrors, std::function<void(bool)> done)
 {
+    const auto finish = [done](bool opened) {
+        if (done)
+            done(opened);
+    };
+    // A newer open takes the place of one still on its way.
+    ++opens_;
+    worker_.Cancel();
     if (!QFileInfo(fileName).isFile()) {
         ClearImage(QString::fromStdString(MissingFileMessage(fileName.toStdString())));
-        return false;
+        finish(false);
+        return;
     }
-    // Animation playback comes with its own frames and timer; a still
-    // picture needs nothing stopped here but the state.
-    ++opened_;
-    AnimationKind = 0;
-    FrameIndex = 0;
-    ClearUndo();
-    ImageModified = false;
+    player_.Stop();
+    session_->ClearUndo();
+    session_->SetImageModified(false);
 
-    TOpenResult r;
-    try {
-        if (early_.Result.isValid() && early_.FileName == fileName) {
-            r = early_.Result.takeResult();
-            early_ = {};
-        }
-        if (!r.Ok)
-            r = OpenImageFile(fileName.toStdString(), Tools);
-    } catch (const std::exception& e) {
-        // What the chain lets escape is shown as it is; nothing else changes.
-        Dialogs.ShowError(QString::fromLocal8Bit(e.what()));
-        return false;
+    const auto decoded = [this, fileName, showErrors, finish](TDecoded d) {
+        Opened(fileName, showErrors, d);
+        finish(d.Ok);
+    };
+    const auto whole = [this, fileName, decoded] {
+        worker_.Start([fileName, tools = tools_](const TCancel& cancel) { return DecodeForView(fileName, tools, cancel); },
+                      decoded);
+    };
+    if (!early_.Result.isValid() || early_.FileName != fileName) {
+        whole();
+        return;
     }
-    if (r.Ok) {
-        view_->SetImage(QBitmapToBitmap32(std::move(r.Image)));
-        ShowDetails(fileName, QString::fromStdString(r.FormatWord));
-        return true;
+    // The command line's file has been decoding since the program started,
+    // without the outside tools; they run afterwards if it gave nothing.
+    TEarlyOpen early = std::exchange(early_, {});
+    ShowPreviewOf(early);
+    worker_.Adopt(early.Result, early.Cancel, [decoded, whole, tools = bool(tools_)](TDecoded d) {
+        if (d.Ok || d.Refused || !d.Escaped.isEmpty() || !tools)
+            decoded(std::move(d));
+        else
+            whole();
+    });
+}
+
+void TForm1::ShowPreviewOf(const TEarlyOpen& early)
+{
+    // A large JPEG shows a reduced look first, if that is ready sooner.
+    if (!early.Preview.isValid() || early.Result.isFinished())
+        return;
+    auto* look = new QFutureWatcher<TPreview>(this);
+    connect(look, &QFutureWatcherBase::finished, this, [this, look, result = early.Result, open = opens_] {
+        look->deleteLater();
+        const TPreview preview = look->result();
+        if (opens_ != open || result.isFinished() || preview.Picture.isNull())
+            return;
+        view_->SetPreview(preview.Picture, preview.FullSize);
+        modes_->ZoomForSize(preview.FullSize.width(), preview.FullSize.height());
+    });
+    look->setFuture(early.Preview);
+}
+
+void TForm1::Opened(const QString& fileName, bool showErrors, const TDecoded& d)
+{
+    if (!d.Escaped.isEmpty()) {
+        // What the chain lets escape is shown as it is; nothing else changes.
+        dialogs_.ShowError(d.Escaped);
+        return;
+    }
+    if (d.Ok) {
+        view_->SetImage(d.Picture);
+        ShowDetails(fileName, d.FormatWord);
+        return;
     }
     // A refused extension is reported whatever showErrors says.
-    if (showErrors || r.Message == NotAnImageMessage(fileName.toStdString()))
-        ClearImage(QString::fromStdString(r.Message));
-    return false;
+    if (showErrors || d.Refused)
+        ClearImage(d.Message);
 }
 
 void TForm1::ShowDetails(const QString& fileName, const QString& formatWord)
 {
-    CurrentFile = fileName;
+    session_->SetCurrentFile(fileName);
     SetStatusColour(textColour_);
     FitStatusText();
+    session_->SetPictureLoaded(true);
     UpdateResolutionText();
-    formatText_->setText(formatWord + (AnimationKind != 0 ? QStringLiteral(" Animation") : QStringLiteral(" Image")));
-    SetSaveAsEnabled(true);
+    formatText_->setText(formatWord +
+                         (player_.AnimationKind() != 0 ? QStringLiteral(" Animation") : QStringLiteral(" Image")));
 }
 
 void TForm1::ClearImage(const QString& message)
 {
     view_->FillBlack();
-    SetSaveAsEnabled(false);
-    if (!statusVisible_) {
-        statusVisible_ = true;
-        Resizer();
-    }
+    session_->SetPictureLoaded(false);
+    modes_->ShowStatusbar();
     SetStatusColour(kFailureRed);
     statusText_->setText(message);
     resolutionText_->clear();
     formatText_->clear();
-    CurrentFile.clear();
+    session_->SetCurrentFile({});
+}
+
+void TForm1::UpdateResolutionText()
+{
+    // Without a picture (none yet, or the black one a failure leaves) there
+    // is no resolution to tell.
+    if (!session_->PictureLoaded()) {
+        resolutionText_->clear();
+        return;
+    }
+    resolutionText_->setText(app::ResolutionText(view_->Image().width(), view_->Image().height(), view_->Scale()));
 }
 
 void TForm1::SetStatusColour(QColor colour)
@@ -94,74 +142,52 @@ void TForm1::SetStatusColour(QColor colour)
 
 void TForm1::OpenAndList(const QString& fileName)
 {
-    if (OpenImage(fileName, true))
-        AdjustZoom();
+    OpenImage(fileName, true, [this](bool opened) {
+        if (opened)
+            modes_->AdjustZoom();
+    });
+    // Listed at once, so that stepping goes on from this file even while
+    // it is still being decoded.
     const QFileInfo info(fileName);
-    ListFiles(folderList_, info.absolutePath(), info.fileName());
-}
-
-void TForm1::OpenCommandLine(const QString& file)
-{
-    if (!early_.Result.isValid() || early_.FileName != file || early_.Result.isFinished()) {
-        OpenAndList(file);
-        return;
-    }
-    // The window shows itself now and the picture once decoded, unless the
-    // user has opened something else by then.
-    auto* watcher = new QFutureWatcher<TOpenResult>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, file, before = opened_] {
-        watcher->deleteLater();
-        if (opened_ == before)
-            OpenAndList(file);
-        early_ = {}; // taken, or no longer wanted
-    });
-    watcher->setFuture(early_.Result);
-    // A large JPEG shows a reduced look first, if that is ready sooner.
-    if (!early_.Preview.isValid())
-        return;
-    auto* look = new QFutureWatcher<TPreview>(this);
-    connect(look, &QFutureWatcherBase::finished, this, [this, look, before = opened_] {
-        look->deleteLater();
-        const TPreview preview = look->result();
-        if (opened_ != before || early_.Result.isFinished() || preview.Picture.isNull())
-            return;
-        view_->SetPreview(preview.Picture, preview.FullSize);
-        zoomIndex_ = AdjustZoomIndex(view_->width(), view_->height(), preview.FullSize.width(),
-                                     preview.FullSize.height());
-        const double scale = kZoomSteps[zoomIndex_];
-        view_->SetScale(scale, SmoothAt(scale, settings_.AntialisingOnZoom));
-    });
-    look->setFuture(early_.Preview);
+    stepping_->ListFiles(info.absolutePath(), info.fileName());
 }
 
 void TForm1::OpenCommand()
 {
-    if (!AskSaveChanges())
+    if (!session_->AskSaveChanges())
         return;
-    ClearUndo();
-    ImageModified = false;
+    session_->ClearUndo();
+    session_->SetImageModified(false);
     if (openFilter_.isEmpty())
         openFilter_ = OpenDialogFilter();
-    const QString chosen = Dialogs.ChooseFileToOpen(openFilter_);
+    // Beside the shown picture, else in the folder listed last, else at home.
+    QString folder = QDir::homePath();
+    if (!QFileInfo(session_->CurrentFile()).fileName().isEmpty())
+        folder = QFileInfo(session_->CurrentFile()).absolutePath();
+    else if (!stepping_->Folder().isEmpty())
+        folder = stepping_->Folder();
+    const QString chosen = dialogs_.ChooseFileToOpen(openFilter_, folder);
     if (!chosen.isEmpty())
         OpenAndList(chosen);
 }
 
 void TForm1::OpenDropped(const QString& path)
 {
-    if (!AskSaveChanges())
+    if (!session_->AskSaveChanges())
         return;
-    ClearUndo();
-    ImageModified = false;
+    session_->ClearUndo();
+    session_->SetImageModified(false);
     if (!QFileInfo(path).isDir()) {
         OpenAndList(path);
         return;
     }
-    ListFiles(folderList_, path, QString());
-    for (const TFolderEntry& e : folderList_.Entries)
+    stepping_->ListFiles(path, QString());
+    for (const TFolderEntry& e : stepping_->FolderList().Entries)
         if (e.State == kThumbFile) {
-            if (OpenImage(e.Path, true))
-                AdjustZoom();
+            OpenImage(e.Path, true, [this](bool opened) {
+                if (opened)
+                    modes_->AdjustZoom();
+            });
             return;
         }
 }

@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "app/chrome.h"
+#include "app/edit_session.h"
 #include "app/form1.h"
 #include "app/image_view.h"
 #include "app/theme.h"
@@ -15,14 +16,8 @@ void TForm1::ApplyTheme()
 {
     if (settings_.Theme.isEmpty())
         settings_.Theme = QStringLiteral("SM");
-    int x = 0;
-    for (const auto& [picture, name] : pictureNames_) {
-        picture->SetPicture(LoadThemedPicture(name, settings_.Theme));
-        if (picture->parentWidget() == toolbar_) {
-            picture->move(x, 0);
-            x += picture->width();
-        }
-    }
+    for (const TPictureEntry& e : pictures_)
+        e.Picture->SetPicture(LoadThemedPicture(e.Name, settings_.Theme));
     const TThemeSetting setting = ParseThemeSetting(settings_.Theme);
     const TTheme& row = FindTheme(setting.Code);
     const QColor background(row.Background), text(row.Text), middle(row.Middle);
@@ -35,10 +30,10 @@ void TForm1::ApplyTheme()
         label->setPalette(pal);
     }
     // A failure (no current file) keeps its red.
-    if (!CurrentFile.isEmpty())
+    if (!session_->CurrentFile().isEmpty())
         SetStatusColour(text);
-    for (const auto& [picture, name] : pictureNames_)
-        picture->SetHighlight(text);
+    for (const TPictureEntry& e : pictures_)
+        e.Picture->SetHighlight(text);
     for (TGrip* grip : {viewGrip_, statusGrip_})
         grip->SetColour(middle);
     QPalette pal = palette();
@@ -48,17 +43,40 @@ void TForm1::ApplyTheme()
     const bool light = qGray(row.Background) > 150;
     view_->SetBackground(light ? QColor(0xE4, 0xE4, 0xE4) : QColor(0x1C, 0x1C, 0x1C));
     view_->SetScrollBarColours(middle, light ? QColor(0xE4, 0xE4, 0xE4) : QColor(0x1C, 0x1C, 0x1C));
-    fileIcon_ = LoadGridIcon(QStringLiteral("ico_file"), setting.Code);
-    folderIcon_ = LoadGridIcon(QStringLiteral("ico_dir"), setting.Code);
+    // Made anew when next asked for.
+    fileIcon_ = folderIcon_ = {};
     update();
+}
+
+const QImage& TForm1::FileIcon() const
+{
+    if (fileIcon_.isNull())
+        fileIcon_ = LoadGridIcon(QStringLiteral("ico_file"), ParseThemeSetting(settings_.Theme).Code);
+    return fileIcon_;
+}
+
+const QImage& TForm1::FolderIcon() const
+{
+    if (folderIcon_.isNull())
+        folderIcon_ = LoadGridIcon(QStringLiteral("ico_dir"), ParseThemeSetting(settings_.Theme).Code);
+    return folderIcon_;
+}
+
+TThemePop* TForm1::ThemePop()
+{
+    if (!themePop_) {
+        themePop_ = new TThemePop(this);
+        connect(themePop_, &TThemePop::ThemeChosen, this, &TForm1::SetTheme);
+    }
+    return themePop_;
 }
 
 void TForm1::SetTheme(const QString& setting)
 {
     settings_.Theme = setting;
     ApplyTheme();
+    // The other icon set has pictures of another size.
+    Resizer();
 }
-
-void TForm1::ShowThemePop() { themePop_->exec(); }
 
 } // namespace pelk::app

@@ -82,6 +82,10 @@ void TImageView::UpdateScrollBars()
         needV = s.height() > full.height() - kScrollBarSize;
     if (needV && !needH)
         needH = s.width() > full.width() - kScrollBarSize;
+    // Style sheets cost the start a millisecond: the scroll bars get theirs
+    // when first needed.
+    if ((needH || needV) && !scrollBarsStyled_)
+        StyleScrollBars();
     const int vw = full.width() - (needV ? kScrollBarSize : 0), vh = full.height() - (needH ? kScrollBarSize : 0);
     horizontalScrollBar()->setRange(0, needH ? s.width() - vw : 0);
     horizontalScrollBar()->setPageStep(vw);
@@ -130,9 +134,17 @@ void TImageView::SetScrollBarColours(QColor handle, QColor groove)
                             "QScrollBar::add-page,QScrollBar::sub-page{background:none}")
                             .arg(groove.name(), handle.name())
                             .arg(kScrollBarSize);
-    horizontalScrollBar()->setStyleSheet(css);
-    verticalScrollBar()->setStyleSheet(css);
-    setStyleSheet(QStringLiteral("QAbstractScrollArea::corner{background:%1}").arg(groove.name()));
+    scrollBarStyle_ = {css, QStringLiteral("QAbstractScrollArea::corner{background:%1}").arg(groove.name())};
+    if (scrollBarsStyled_)
+        StyleScrollBars();
+}
+
+void TImageView::StyleScrollBars()
+{
+    scrollBarsStyled_ = true;
+    horizontalScrollBar()->setStyleSheet(scrollBarStyle_.first);
+    verticalScrollBar()->setStyleSheet(scrollBarStyle_.first);
+    setStyleSheet(scrollBarStyle_.second);
 }
 
 const QImage& TImageView::Reduced()
@@ -179,8 +191,6 @@ void TImageView::paintEvent(QPaintEvent* event)
     }
     if (selectorShown_)
         PaintSelector(p);
-    p.end();
-    emit Painted();
 }
 
 void TImageView::resizeEvent(QResizeEvent* event)
@@ -215,7 +225,7 @@ QPointF TImageView::ToView(QPointF at) const { return at * scale_ + Origin(); }
 
 void TImageView::ShowSelector(const QRectF& frame)
 {
-    selector_ = frame;
+    selector_ = KeepInside(frame, image_.size());
     selectorShown_ = true;
     viewport()->update();
 }
@@ -299,7 +309,7 @@ void TImageView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
     if (grab_ != TGrab::None) {
-        const QRectF moved = Dragged(grabFrame_, grab_, grabFrom_, ToPicture(at));
+        const QRectF moved = Dragged(grabFrame_, grab_, grabFrom_, ToPicture(at), image_.size());
         if (moved != selector_) {
             selector_ = moved;
             viewport()->update();

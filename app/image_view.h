@@ -42,8 +42,8 @@ public:
     QPointF ToPicture(QPointF at) const;
     QPointF ToView(QPointF at) const;
 
-    // The crop selection frame, in picture coordinates; it keeps its last
-    // place while hidden.
+    // The crop selection frame, in picture coordinates, always inside the
+    // picture; it keeps its last place while hidden.
     void ShowSelector(const QRectF& frame);
     void HideSelector();
     bool SelectorVisible() const { return selectorShown_; }
@@ -51,7 +51,6 @@ public:
 
 signals:
     void DoubleClicked();
-    void Painted();
     // Zooming and scrolling by wheel belong to the window.
     void WheelTurned(QWheelEvent* event);
     // The pointer's place in view pixels, whenever it moves over the view.
@@ -76,6 +75,7 @@ private:
 
     void ImageChanged();
     void UpdateScrollBars();
+    void StyleScrollBars();
     QSize ScaledSize() const;
     QPoint Origin() const; // the picture's top left in viewport coordinates
     const QImage& Reduced();
@@ -92,6 +92,8 @@ private:
     QColor background_{0x1c, 0x1c, 0x1c};
     QPixmap checker_;
     QCursor baseCursor_;
+    std::pair<QString, QString> scrollBarStyle_; // the bars' and the corner's
+    bool scrollBarsStyled_ = false;
 
     QRectF selector_;
     bool selectorShown_ = false;

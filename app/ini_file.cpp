@@ -8,7 +8,7 @@ namespace pelk::app {
 
 namespace {
 
-// As the Windows profile functions do: blanks around the value go, and one
+// Values as INI files are commonly read: blanks around the value go, and one
 // pair of enclosing quotes.
 QString CleanValue(QString v)
 {

@@ -1,4 +1,4 @@
-// A Windows-style INI file kept in memory: sections and keys in file order,
+// An INI file kept in memory: sections and keys in file order,
 // names without regard to case, comments and unknown lines kept as they
 // were. Written back whole through a temporary file and a rename, so a
 // crash leaves either the old file or the new one.

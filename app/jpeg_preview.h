@@ -13,8 +13,9 @@ struct TPreview {
     QSize FullSize;
 };
 
-// Pictures of fewer pixels decode fast enough whole.
-inline constexpr qint64 kPreviewMinPixels = 4'000'000;
+// Pictures of fewer pixels decode, and are reduced for the view, fast
+// enough whole; from 2 megapixels up the look comes first.
+inline constexpr qint64 kPreviewMinPixels = 2'000'000;
 
 TPreview ReadJpegPreview(const QString& fileName);
 

@@ -5,26 +5,26 @@ namespace pelk::app {
 TLayout ComputeLayout(const TLayoutInput& in)
 {
     const int cw = in.Client.width(), ch = in.Client.height();
+    const int frame = in.Frame ? 1 : 0;
     TLayout l;
-    l.TitleBar = {1, 1, cw - 2, kTitleBarHeight};
-    const int lift = in.TitleBar ? 0 : kTitleBarHeight + 1;
-    int viewTop = kTitleBarHeight + 2;
+    l.TitleBar = {frame, frame, cw - 2 * frame, kTitleBarHeight};
+    // Each part below another keeps a gap of one pixel.
+    int viewTop = frame + (in.TitleBar ? kTitleBarHeight + 1 : 0);
     if (in.Toolbar) {
-        l.Toolbar = {1, kTitleBarHeight + 2 - lift, l.TitleBar.width(), kToolbarHeight};
-        viewTop = kTitleBarHeight + kToolbarHeight + 3;
+        l.Toolbar = {frame, viewTop, l.TitleBar.width(), kToolbarHeight * in.ToolbarRows};
+        viewTop += l.Toolbar.height() + 1;
     }
-    viewTop -= lift;
-    const int statusTop = ch - kStatusHeight - 1;
-    const int viewHeight = in.Statusbar ? ch - viewTop - kStatusHeight - 2 : ch - viewTop - 1;
+    const int statusTop = ch - kStatusHeight - frame;
+    const int viewHeight = in.Statusbar ? statusTop - 1 - viewTop : ch - viewTop - frame;
     if (in.Grid) {
         const int viewWidth = l.TitleBar.width() / 2;
-        l.View = {1, viewTop, viewWidth, viewHeight};
-        l.Grid = {viewWidth + 2, viewTop, l.TitleBar.width() - viewWidth - 1, ch - viewTop - kStatusHeight - 2};
-        l.StatusLine = {1, statusTop, viewWidth, kStatusHeight};
+        l.View = {frame, viewTop, viewWidth, viewHeight};
+        l.Grid = {frame + viewWidth + 1, viewTop, l.TitleBar.width() - viewWidth - 1, statusTop - 1 - viewTop};
+        l.StatusLine = {frame, statusTop, viewWidth, kStatusHeight};
         l.SecondStatus = {l.Grid.left(), statusTop, l.Grid.width(), kStatusHeight};
     } else {
-        l.View = {1, viewTop, l.TitleBar.width(), viewHeight};
-        l.StatusLine = {1, statusTop, cw - 2, kStatusHeight};
+        l.View = {frame, viewTop, l.TitleBar.width(), viewHeight};
+        l.StatusLine = {frame, statusTop, cw - 2 * frame, kStatusHeight};
     }
     l.ViewGrip = {QPoint(l.View.width() - in.Grip.width(), l.View.height() - in.Grip.height()), in.Grip};
     l.StatusGrip = {QPoint(l.StatusLine.width() - in.Grip.width(), kStatusHeight - in.Grip.height()), in.Grip};
@@ -33,6 +33,35 @@ TLayout ComputeLayout(const TLayoutInput& in)
     const int textWidth = l.Format.left() - kResolutionLeft - kResolutionWidth - 40;
     l.StatusText = {kResolutionLeft + kResolutionWidth + 20, 0, std::max(textWidth, 0), kStatusHeight};
     return l;
+}
+
+TToolbarFlow FlowToolbar(const std::vector<int>& widths, const std::vector<bool>& separators, int width)
+{
+    TToolbarFlow flow;
+    int x = 0, row = 0;
+    const auto wrap = [&] {
+        ++row;
+        x = 0;
+    };
+    for (size_t i = 0; i < widths.size(); ++i) {
+        if (i == 0 || separators[i]) {
+            int group = widths[i];
+            for (size_t j = i + 1; j < widths.size() && !separators[j]; ++j)
+                group += widths[j];
+            if (x > 0 && x + group > width)
+                wrap();
+        }
+        if (separators[i] && x == 0) {
+            flow.Places.push_back(std::nullopt);
+            continue;
+        }
+        if (x > 0 && x + widths[i] > width)
+            wrap();
+        flow.Places.push_back(QPoint(x, row * kToolbarHeight));
+        x += widths[i];
+    }
+    flow.Rows = row + 1;
+    return flow;
 }
 
 QString FitFileName(const QString& name, int width, const QFontMetrics& metrics)

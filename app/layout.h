@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QRect>
 #include <QString>
+#include <optional>
+#include <vector>
 
 namespace pelk::app {
 
@@ -23,8 +25,11 @@ struct TLayoutInput {
     QSize Client;
     bool TitleBar = true;
     bool Toolbar = true;
+    int ToolbarRows = 1; // a narrow window wraps the toolbar's pictures
     bool Statusbar = true;
     bool Grid = false;
+    // The thin frame around the parts; none in full screen.
+    bool Frame = true;
     QSize Grip{16, 16};
 };
 
@@ -35,6 +40,16 @@ struct TLayout {
 };
 
 TLayout ComputeLayout(const TLayoutInput& in);
+
+// The toolbar's pictures placed in rows of kToolbarHeight within `width`.
+// A group (a separator and the pictures up to the next one) that does not
+// fit its row starts the next one, without its separator; a group wider
+// than the whole toolbar wraps picture by picture.
+struct TToolbarFlow {
+    std::vector<std::optional<QPoint>> Places; // none: a separator left out
+    int Rows = 1;
+};
+TToolbarFlow FlowToolbar(const std::vector<int>& widths, const std::vector<bool>& separators, int width);
 
 // A name that does not fit keeps its start and its extension: "long-na...jpg";
 // "?" when not even one character of the start fits.

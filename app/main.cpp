@@ -1,43 +1,30 @@
-// Pelk Viewer's entry: the single-instance guard, the main window and its
-// dialogs, the message loop.
-#include <QApplication>
-#include <QFileInfo>
-#include <QTimer>
+// Pelk Viewer's entry. A start while a copy runs with "Single instance
+// only" hands its file (or, without one, a call to come to the front) to
+// that copy and ends once the copy has taken it. This program holds none of
+// the window's libraries, so the file reaches the running window at once;
+// otherwise the window program beside it takes over the process.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 
-#include "app/early_open.h"
-#include "app/form1.h"
-#include "app/image_view.h"
-#include "app/settings.h"
-#include "app/single_instance.h"
+#include "app/instance_channel.h"
 
-using namespace pelk::app;
+namespace fs = std::filesystem;
 
 int main(int argc, char** argv)
 {
-    // The first argument's picture decodes while the toolkit starts.
-    TEarlyOpen early;
-    if (argc > 1)
-        early = StartEarlyOpen(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("PelkViewer"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Pelk Viewer"));
-    QApplication::setDesktopFileName(QStringLiteral("pelkviewer"));
-
-    const QString settingsPath = SettingsFilePath(QApplication::applicationDirPath());
-    TSingleInstance guard;
-    if (ReadSingleInstance(settingsPath) && !guard.Claim())
-        return 0; // the running copy comes to the front; this file is not passed on
-
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
-    TForm1 form(settingsPath, arguments, std::move(early));
-    QObject::connect(&guard, &TSingleInstance::RaiseRequested, &form, &TForm1::RaiseFromAnotherStart);
-    // For start-up measurements: end once the first frame is on screen.
-    if (qEnvironmentVariableIsSet("PELK_EXIT_AFTER_PAINT"))
-        QObject::connect(form.View(), &TImageView::Painted, &app, [&form] {
-            if (!form.View()->Image().isNull())
-                QTimer::singleShot(0, qApp, &QApplication::quit);
-        });
-    form.show();
-    return app.exec();
+    std::error_code ec;
+    const std::string file = argc > 1 ? fs::absolute(argv[1], ec).lexically_normal().string() : std::string();
+    if (pelk::app::HandOver(pelk::app::InstanceSocketPath(), pelk::app::HandOverRequest(file),
+                            pelk::app::kHandOverTimeoutMs))
+        return 0;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    std::string window = (ec ? fs::path(argv[0]).parent_path() : self.parent_path()) / "pelkviewer-window";
+    argv[0] = window.data();
+    ::execv(window.c_str(), argv);
+    std::fprintf(stderr, "pelkviewer: cannot start %s: %s\n", window.c_str(), std::strerror(errno));
+    return 1;
 }

@@ -26,17 +26,28 @@ TGrab GrabAt(const QRectF& onScreen, QPointF at)
     return onScreen.contains(at) ? TGrab::Move : TGrab::None;
 }
 
-QRectF Dragged(const QRectF& frame, TGrab grab, QPointF from, QPointF to)
+QRectF KeepInside(const QRectF& frame, QSize picture)
+{
+    const double width = std::clamp(frame.width(), 1.0, std::max(1.0, double(picture.width())));
+    const double height = std::clamp(frame.height(), 1.0, std::max(1.0, double(picture.height())));
+    const double left = std::clamp(frame.left(), 0.0, std::max(0.0, picture.width() - width));
+    const double top = std::clamp(frame.top(), 0.0, std::max(0.0, picture.height() - height));
+    return {left, top, width, height};
+}
+
+QRectF Dragged(const QRectF& frame, TGrab grab, QPointF from, QPointF to, QSize picture)
 {
     if (grab == TGrab::None)
         return frame;
     if (grab == TGrab::Move) {
         const double left = Snap(frame.left() + to.x() - from.x()), top = Snap(frame.top() + to.y() - from.y());
-        return {left, top, std::max(1.0, Snap(frame.width())), std::max(1.0, Snap(frame.height()))};
+        return KeepInside({left, top, std::max(1.0, Snap(frame.width())), std::max(1.0, Snap(frame.height()))},
+                          picture);
     }
     double left = Snap(frame.left()), top = Snap(frame.top()), right = Snap(frame.right()),
            bottom = Snap(frame.bottom());
-    const double x = Snap(to.x()), y = Snap(to.y());
+    const double x = std::clamp(Snap(to.x()), 0.0, double(picture.width()));
+    const double y = std::clamp(Snap(to.y()), 0.0, double(picture.height()));
     // The dragged corner stops one pixel short of the opposite one.
     if (grab == TGrab::TopLeft || grab == TGrab::BottomLeft)
         left = std::min(x, right - 1);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QRectF>
+#include <QSize>
 
 namespace pelk::app {
 
@@ -17,8 +18,14 @@ inline constexpr double kHandleReach = 5;
 TGrab GrabAt(const QRectF& onScreen, QPointF at);
 
 // The frame after dragging `grab` from the picture point `from` to `to`:
-// edges on whole pixels, at least one pixel wide and high.
-QRectF Dragged(const QRectF& frame, TGrab grab, QPointF from, QPointF to);
+// edges on whole pixels, at least one pixel wide and high, inside a picture
+// of the given size (a corner stops at its edge, the whole frame moved
+// stops against it).
+QRectF Dragged(const QRectF& frame, TGrab grab, QPointF from, QPointF to, QSize picture);
+
+// The frame inside a picture of that size: no wider or higher than the
+// picture, and moved back in where it runs past an edge.
+QRectF KeepInside(const QRectF& frame, QSize picture);
 
 // The part of the picture a crop keeps: left and top rounded, the size
 // rounded from the unrounded width and height (halves to even).

@@ -1,56 +1,88 @@
 #include "app/single_instance.h"
 
-#include <QDir>
-#include <QLocalSocket>
+#include <QFile>
 #include <QLockFile>
+#include <QSocketNotifier>
+#include <memory>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include "app/instance_channel.h"
 
 namespace pelk::app {
 
-namespace {
-
-// The same in every copy of the program.
-constexpr char kGuid[] = "{5b8e2f41-7c3a-4d96-a1e0-93f6c2d87b14}";
-constexpr int kAnswerMs = 1000;
-
-} // namespace
-
 TSingleInstance::TSingleInstance(QString name) : name_(std::move(name)) {}
 
-QString TSingleInstance::DefaultName()
-{
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir(runtime).exists())
-        return runtime + "/PelkViewer-" + kGuid;
-    return QDir::tempPath() + "/PelkViewer-" + kGuid + "-" + QString::number(::getuid());
-}
+TSingleInstance::~TSingleInstance() { Release(); }
 
-bool TSingleInstance::Claim()
+QString TSingleInstance::DefaultName() { return QFile::decodeName(InstanceSocketPath().c_str()); }
+
+bool TSingleInstance::Claim(const std::string& request)
 {
     // Two copies starting at once must not both take over the socket.
     QLockFile lock(name_ + ".lock");
-    lock.tryLock(3 * kAnswerMs);
-
-    QLocalSocket probe;
-    probe.connectToServer(name_);
-    if (probe.waitForConnected(kAnswerMs)) {
-        probe.write("raise\n");
-        probe.waitForBytesWritten(kAnswerMs);
-        probe.disconnectFromServer();
+    lock.tryLock(kHandOverTimeoutMs);
+    const std::string path = QFile::encodeName(name_).toStdString();
+    if (HandOver(path, request, kHandOverTimeoutMs))
         return false;
-    }
     // Nobody answers: whatever socket file is there is left from a crash.
-    QLocalServer::removeServer(name_);
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    if (server_.listen(name_))
-        connect(&server_, &QLocalServer::newConnection, this, [this] {
-            while (QLocalSocket* s = server_.nextPendingConnection()) {
-                connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-                emit RaiseRequested();
-            }
+    listener_ = Listen(path);
+    if (listener_ >= 0) {
+        waiting_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
+        connect(waiting_, &QSocketNotifier::activated, this, [this] {
+            for (int connection; (connection = Accept(listener_)) >= 0;)
+                Serve(connection);
         });
-    // Without a server this copy still runs; it just cannot be found.
+    }
+    // Without a socket this copy still runs; it just cannot be found.
     return true;
+}
+
+void TSingleInstance::Release()
+{
+    if (listener_ < 0)
+        return;
+    delete waiting_;
+    waiting_ = nullptr;
+    ::close(listener_);
+    listener_ = -1;
+    QFile::remove(name_);
+}
+
+void TSingleInstance::Serve(int connection)
+{
+    auto* reading = new QSocketNotifier(connection, QSocketNotifier::Read, this);
+    auto pending = std::make_shared<std::string>();
+    connect(reading, &QSocketNotifier::activated, this, [this, reading, connection, pending] {
+        char buffer[4096];
+        const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
+        if (n > 0)
+            pending->append(buffer, size_t(n));
+        const size_t end = pending->find(kMessageEnd);
+        // No start sends more than a path; anything longer is no request.
+        if (n > 0 && end == std::string::npos && pending->size() <= 65536)
+            return;
+        const std::optional<std::string> file =
+            end == std::string::npos ? std::nullopt : RequestedFile(pending->substr(0, end));
+        // Taken: the other start may end now, before the window asks anything.
+        if (file)
+            Answer(connection);
+        reading->setEnabled(false);
+        reading->deleteLater();
+        ::close(connection);
+        if (!file)
+            return;
+        const QString name = QFile::decodeName(file->c_str());
+        QMetaObject::invokeMethod(
+            this,
+            [this, name] {
+                if (name.isEmpty())
+                    emit RaiseRequested();
+                else
+                    emit OpenRequested(name);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 } // namespace pelk::app

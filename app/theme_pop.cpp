@@ -40,9 +40,12 @@ void TThemePop::showEvent(QShowEvent* event)
 
 void TThemePop::Apply()
 {
-    if (list_->currentRow() < 0)
-        list_->setCurrentRow(5);
-    emit ThemeChosen(SettingOfLine(list_->currentRow()));
+    // What counts is the line chosen: the list makes a line current, but
+    // not chosen, when it gets the focus.
+    const QList<QListWidgetItem*> chosen = list_->selectedItems();
+    const int line = chosen.isEmpty() ? 5 : list_->row(chosen.first());
+    list_->setCurrentRow(line);
+    emit ThemeChosen(SettingOfLine(line));
 }
 
 } // namespace pelk::app

@@ -31,7 +31,7 @@ inline constexpr const char* kGridIconCodes[] = {"wh", "bl", "ne", "vi", "em", "
 
 struct TThemeSetting {
     QString IconSet; // "SM" or "HD"
-    QString Code;    // as written; FindTheme resolves unknown codes
+    QString Code;    // as the settings file has it; FindTheme resolves unknown codes
 };
 
 // Older settings held one word ("HD", "SM", "VI", "NE"); they are read as

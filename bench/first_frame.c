@@ -3,15 +3,21 @@
  * the clock starts before the fork; the first top-level window mapped on
  * the display is found, and its centre pixel is read until it has the
  * picture's colour (red above 150, green and blue below 110: the benchmark
- * pictures are red throughout). Prints the milliseconds, then ends the viewer.
+ * pictures are red throughout). Prints the milliseconds, then ends the
+ * viewer.
  *
- *   first_frame COMMAND [ARGS...]
+ * With --running the window watched is the one already on the display (a
+ * running copy showing a picture that is not red), and the command is left
+ * to end by itself: a start that hands its file to that copy.
+ *
+ *   first_frame [--running] COMMAND [ARGS...]
  */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -34,10 +40,35 @@ static int Red(Display* d, Window root, int x, int y)
     return r > 150 && g < 110 && b < 110;
 }
 
+// The centre of the topmost viewable top-level window; 0 when there is none.
+static int RunningWindow(Display* d, Window root, int* cx, int* cy)
+{
+    Window parent, *children = NULL;
+    unsigned count = 0;
+    if (!XQueryTree(d, root, &root, &parent, &children, &count))
+        return 0;
+    int found = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && a.width >= 50) {
+            *cx = a.x + a.width / 2;
+            *cy = a.y + a.height / 2;
+            found = 1;
+        }
+    }
+    XFree(children);
+    return found;
+}
+
 int main(int argc, char** argv)
 {
+    const int running = argc > 1 && strcmp(argv[1], "--running") == 0;
+    if (running) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
-        fprintf(stderr, "usage: first_frame COMMAND [ARGS...]\n");
+        fprintf(stderr, "usage: first_frame [--running] COMMAND [ARGS...]\n");
         return 2;
     }
     Display* d = XOpenDisplay(NULL);
@@ -48,6 +79,11 @@ int main(int argc, char** argv)
     const Window root = DefaultRootWindow(d);
     XSelectInput(d, root, SubstructureNotifyMask);
     XSync(d, False);
+    int cx = -1, cy = -1, result = 1;
+    if (running && (!RunningWindow(d, root, &cx, &cy) || Red(d, root, cx, cy))) {
+        fprintf(stderr, "first_frame: no running window that is not red yet\n");
+        return 2;
+    }
 
     const double start = Now();
     const pid_t child = fork();
@@ -55,7 +91,6 @@ int main(int argc, char** argv)
         execvp(argv[1], argv + 1);
         _exit(127);
     }
-    int cx = -1, cy = -1, result = 1;
     while (Now() - start < 10000) {
         while (cx < 0 && XPending(d)) {
             XEvent e;
@@ -76,8 +111,20 @@ int main(int argc, char** argv)
     }
     if (result)
         fprintf(stderr, "first_frame: no picture within 10 s\n");
-    kill(child, SIGTERM);
-    waitpid(child, NULL, 0);
+    int ended = 0;
+    if (!running) {
+        // A viewer that does not end on the request is made to.
+        kill(child, SIGTERM);
+        for (int i = 0; i < 100 && !ended; ++i) {
+            ended = waitpid(child, NULL, WNOHANG) == child;
+            if (!ended)
+                usleep(5000);
+        }
+        if (!ended)
+            kill(child, SIGKILL);
+    }
+    if (!ended)
+        waitpid(child, NULL, 0);
     XCloseDisplay(d);
     return result;
 }

@@ -29,36 +29,4 @@ im.save("photo.tga")
 im.save("photo-rle.tga", compression="tga_rle")
 EOF
 convert photo.ppm -type TrueColor photo.pcx
-cat > pil.py <<'EOF'
-import sys
-from PIL import Image
-Image.open(sys.argv[1]).convert("RGB").save(sys.argv[2])
-EOF
-PELK=$pelk RUNS=$runs /usr/bin/python3 - <<'EOF'
-import os, statistics, subprocess, time
-pelk, runs = os.environ["PELK"], int(os.environ["RUNS"])
-tasks = [("photo.tga", "tgatoppm"), ("photo-rle.tga", "tgatoppm"), ("photo.pcx", "pcxtoppm")]
-print("| %-14s | %8s | %12s | %14s | %8s | %8s | fastest peer |" % ("input", "pelk", "ImageMagick", "GraphicsMagick", "netpbm", "Pillow"))
-print("|---|---:|---:|---:|---:|---:|---|")
-for name, netpbm in tasks:
-    commands = {
-        "pelk": [pelk, "convert", name, "out.ppm"],
-        "im": ["convert", name, "out.ppm"],
-        "gm": ["gm", "convert", name, "out.ppm"],
-        "netpbm": ["sh", "-c", netpbm + " " + name + " > out.ppm"],
-        "pillow": ["/usr/bin/python3", "pil.py", name, "out.ppm"],
-    }
-    times = {k: [] for k in commands}
-    order = list(commands)
-    for rep in range(runs + 1):
-        for k in order[rep % len(order):] + order[:rep % len(order)]:
-            start = time.perf_counter()
-            subprocess.run(commands[k], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            if rep:  # the first round warms the caches
-                times[k].append((time.perf_counter() - start) * 1000)
-            os.remove("out.ppm")
-    median = {k: statistics.median(v) for k, v in times.items()}
-    fastest = min((v, k) for k, v in median.items() if k != "pelk")
-    cells = ["%.1f ms" % median["pelk"]] + ["%.1f (%.2fx)" % (median[k], median[k] / median["pelk"]) for k in order[1:]]
-    print("| %-14s | %s | %s (pelk %.2fx faster) |" % (name, " | ".join(cells), fastest[1], fastest[0] / median["pelk"]))
-EOF
+"$here/bench/convert_peers.py" "$pelk" "$runs" photo.tga:tgatoppm photo-rle.tga:tgatoppm photo.pcx:pcxtoppm

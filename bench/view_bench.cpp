@@ -25,7 +25,6 @@ TImageView* View()
         v->SetImage(picture);
         v->resize(1000, 600);
         v->show(); // lays out the viewport
-        QApplication::processEvents();
         return v;
     }();
     return view;

@@ -2,28 +2,48 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "cli/convert_options.h"
+#include "cli/frames.h"
 #include "formats/extension.h"
 #include "formats/external_tools.h"
 #include "formats/open_chain.h"
 #include "formats/read_dispatcher.h"
 #include "formats/save_as.h"
+#include "operations/effect_list.h"
 
 namespace {
 
-const char kUsage[] = "usage: pelk convert INPUT OUTPUT\n"
+const char kUsage[] = "usage: pelk convert INPUT OUTPUT [OPTION ARGUMENT]...\n"
                       "       pelk info INPUT\n"
+                      "       pelk frames INPUT\n"
                       "       pelk formats\n"
+                      "       pelk effects\n"
                       "       pelk --help | --version\n";
 
 const char kHelp[] = "Pelk Viewer's command-line tool.\n"
                      "\n"
                      "  convert INPUT OUTPUT  read INPUT and write OUTPUT in the format of its extension\n"
                      "  info INPUT            print the picture's size and format word, e.g. 640x480 PPM\n"
+                     "  frames INPUT          decode every frame of an animation and print its delays\n"
                      "  formats               list the extensions read and the keys written\n"
-                     "\n"
-                     "Exit status: 0 on success, 1 when a file cannot be read or written, 2 on usage errors.\n\n";
+                     "  effects               list the effects with their codes, menu entries and values\n";
+
+const char kHelpEnd[] = "\n"
+                        "Options of convert run on the picture in the order given, before it is written.\n"
+                        "Exit status: 0 on success, 1 when a file cannot be read or written, 2 on usage errors.\n\n";
+
+void PrintHelp()
+{
+    std::fputs(kHelp, stdout);
+    std::printf("\nOptions of convert:\n");
+    for (const pelk::cli::TConvertOption& o : pelk::cli::ConvertOptions())
+        std::printf("  %s %s\n      %s\n", o.Name, o.Argument, o.Help);
+    std::fputs(kHelpEnd, stdout);
+    std::fputs(kUsage, stdout);
+}
 
 int Usage()
 {
@@ -46,15 +66,34 @@ int CannotWrite(const char* output, const std::string& why)
     return 1;
 }
 
-int Convert(const char* input, const char* output)
+int Convert(int argc, char** argv)
 {
+    pelk::cli::TConvertJob job;
+    std::string error;
+    switch (pelk::cli::ParseConvert(argc, argv, job, error)) {
+    case pelk::cli::TParse::Usage:
+        return Usage();
+    case pelk::cli::TParse::BadOption:
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    case pelk::cli::TParse::Ok:
+        break;
+    }
+    const char* output = job.Output.c_str();
     // Refused before decoding, so that nothing is created for an unknown key.
     if (!pelk::CanSave(output))
         return CannotWrite(output, "unsupported output format");
     pelk::TOpenResult picture;
-    if (!Open(input, picture))
+    if (!Open(job.Input.c_str(), picture))
         return 1;
-    const pelk::TWriteResult written = pelk::SaveImageAs(output, picture.Image);
+    for (const pelk::cli::TConvertStep& step : job.Steps) {
+        try {
+            step.Run(picture.Image);
+        } catch (const pelk::EImageTooLarge&) {
+            return CannotWrite(output, step.Label + " makes the picture too large");
+        }
+    }
+    const pelk::TWriteResult written = pelk::SaveImageAs(output, std::move(picture.Image));
     return written.Ok ? 0 : CannotWrite(output, written.Error);
 }
 
@@ -97,6 +136,14 @@ int Formats()
     return 0;
 }
 
+int Effects()
+{
+    std::printf("%-24s %5s  %-22s %s\n", "NAME", "CODE", "VALUES", "MENU");
+    for (const pelk::TEffect& e : pelk::Effects())
+        std::printf("%-24s %5d  %-22s %s\n", e.Name.c_str(), e.Code, pelk::ValueRange(e).c_str(), e.MenuPath.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -105,19 +152,22 @@ int main(int argc, char** argv)
         return Usage();
     const std::string command = argv[1];
     if (command == "--help" || command == "-h") {
-        std::fputs(kHelp, stdout);
-        std::fputs(kUsage, stdout);
+        PrintHelp();
         return 0;
     }
     if (command == "--version") {
         std::printf("pelk %s\n", PELK_VERSION);
         return 0;
     }
-    if (command == "convert" && argc == 4)
-        return Convert(argv[2], argv[3]);
+    if (command == "convert")
+        return Convert(argc - 2, argv + 2);
     if (command == "info" && argc == 3)
         return Info(argv[2]);
+    if (command == "frames" && argc == 3)
+        return Frames(argv[2]);
     if (command == "formats" && argc == 2)
         return Formats();
+    if (command == "effects" && argc == 2)
+        return Effects();
     return Usage();
 }

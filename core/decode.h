@@ -30,4 +30,12 @@ TColor YCbCrToColor(int y, int cb, int cr);
 void CMYKToRGB(int c, int m, int y, int k, int& r, int& g, int& b);
 void LabToRGB(int l, int a, int b, int& r, int& g, int& bl);
 
+// Rows of three-byte pixels to opaque colours: red first, or blue first.
+void RgbToColors(const uint8_t* p, TColor* out, int64_t n);
+void BgrToColors(const uint8_t* p, TColor* out, int64_t n);
+// Grey bytes to opaque grey colours.
+void GreyToColors(const uint8_t* p, TColor* out, int64_t n);
+// Colours to three bytes each, red first; alpha is dropped.
+void ColorsToRgb(const TColor* in, uint8_t* out, int64_t n);
+
 } // namespace pelk

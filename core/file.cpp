@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,8 @@ namespace {
 
 // Big enough that a write call moves a lot, small enough to stay in the cache.
 constexpr int64_t kWriteBuffer = int64_t(256) << 10;
+constexpr int64_t kHugePage = int64_t(2) << 20;
+constexpr int64_t kLargeBuffer = 2 * kHugePage;
 
 } // namespace
 
@@ -51,7 +54,9 @@ TQFile::TQFile(const std::string& name, const std::string& mode, int64_t maxSize
             map_.reset();
         }
         try {
-            Reserve(st.st_size);
+            // One byte more, so that the read meeting the end does not
+            // have to grow the buffer.
+            Reserve(st.st_size + 1);
             // The size may change while we read: take what is there, up to
             // the limit.
             while (true) {
@@ -153,6 +158,8 @@ void TQFile::DropBefore(int64_t offset)
 
 void TQFile::Reserve(int64_t bytes)
 {
+    if (OnDisk())
+        return;
     if (view_) { // first write to a view: take a private copy
         auto* own = static_cast<uint8_t*>(std::malloc(size_t(std::max<int64_t>(size_, 256))));
         if (!own)
@@ -168,7 +175,21 @@ void TQFile::Reserve(int64_t bytes)
         return;
     int64_t cap = std::max<int64_t>(bytes, std::min<int64_t>(capacity_ * 2, capacity_ + (int64_t(1) << 30)));
     cap = std::max<int64_t>(cap, 256);
-    auto* p = static_cast<uint8_t*>(std::realloc(data_, size_t(cap)));
+    uint8_t* p;
+    if (cap < kLargeBuffer) {
+        p = static_cast<uint8_t*>(std::realloc(data_, size_t(cap)));
+    } else {
+        // Large buffers sit on whole huge pages and move by copying: moving
+        // huge pages to another address would split them.
+        cap = (cap + kHugePage - 1) / kHugePage * kHugePage;
+        p = static_cast<uint8_t*>(std::aligned_alloc(kHugePage, size_t(cap)));
+        if (p) {
+            AdviseHugePages(p, size_t(cap));
+            if (size_)
+                std::memcpy(p, data_, size_t(size_));
+            std::free(data_);
+        }
+    }
     if (!p)
         throw std::bad_alloc();
     data_ = p;
@@ -408,6 +429,30 @@ void Replicate(TQFile& dst, TQFile& src, int64_t count, int64_t times)
     }
     for (int64_t t = 0; t < times; ++t)
         dst.WriteBytes(group, size_t(count));
+}
+
+void AdviseHugePages(void* block, size_t bytes)
+{
+    constexpr uintptr_t kPage = uintptr_t(kHugePage);
+    const uintptr_t from = (uintptr_t(block) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t to = (uintptr_t(block) + bytes) & ~(kPage - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+const uint8_t* BytesAt(const TQFile& f, int64_t offset, int64_t count, std::vector<uint8_t>& scratch)
+{
+    const uint8_t* data = f.Data();
+    const int64_t size = data ? f.Size() : 0;
+    if (offset >= 0 && count >= 0 && offset <= size && count <= size - offset)
+        return data + offset;
+    scratch.assign(size_t(std::max<int64_t>(count, 0)), 0);
+    if (offset < size && offset + count > 0) {
+        const int64_t from = std::max<int64_t>(offset, 0);
+        const int64_t to = std::min(size, offset + count);
+        std::memcpy(scratch.data() + (from - offset), data + from, size_t(to - from));
+    }
+    return scratch.data();
 }
 
 } // namespace pelk

@@ -119,11 +119,14 @@ public:
     // the memory of the bytes before it back. Reading them again stays
     // right, only slower.
     void DropBefore(int64_t offset);
+    // Room for bytes in memory, so that writing up to them does not grow
+    // the buffer; room never written costs no memory. Nothing to do for a
+    // file written to disk.
+    void Reserve(int64_t bytes);
 
 private:
     int64_t ReadInto(uint8_t* out, int64_t count); // zero-fills what is missing
     std::string ReadSeparated(int chunk, const char* seps, int nseps);
-    void Reserve(int64_t bytes);
     void WriteToDisk(const void* bytes, size_t count);
     void WriteAt(int64_t at, const uint8_t* bytes, size_t count);
     bool OnDisk() const { return disk_ >= 0; }
@@ -144,6 +147,16 @@ private:
     int64_t bufferAt_ = 0; // the file offset of the buffer's first byte
     int64_t buffered_ = 0;
 };
+
+// Asks the system to back the whole 2 MiB pages inside a large block with
+// huge pages: each then faults in once instead of 512 times. For blocks of
+// the heap that nothing has touched yet.
+void AdviseHugePages(void* block, size_t bytes);
+
+// The count bytes of f's content from offset: a pointer into the content
+// when they are all there, else a copy in scratch with the missing bytes 0,
+// as reads past the end give. Row decoders check their bounds once a row.
+const uint8_t* BytesAt(const TQFile& f, int64_t offset, int64_t count, std::vector<uint8_t>& scratch);
 
 // Reads the next count bytes of src once and writes them times times to dst;
 // times of 0 or less still consumes them. Never raises on short input.

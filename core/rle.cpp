@@ -1,6 +1,7 @@
 #include "core/rle.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace pelk {
@@ -212,6 +213,62 @@ void UnpackRle80W(TQFile& src, TQFile& dst, int64_t count, int64_t limit)
             n += 2;
         }
     }
+}
+
+int64_t UnpackSgiRow(std::span<const uint8_t> src, std::span<uint8_t> row, int sampleBytes)
+{
+    const int64_t n = int64_t(src.size()) - int64_t(src.size()) % sampleBytes, m = int64_t(row.size());
+    const uint8_t* in = src.data();
+    uint8_t* out = row.data();
+    int64_t i = 0, o = 0;
+    while (o < m && i < n) {
+        const int code = in[i + sampleBytes - 1];
+        i += sampleBytes;
+        int64_t k = std::min<int64_t>(code & 0x7F, m - o);
+        if (k == 0)
+            break;
+        if (code & 0x80) {
+            k = std::min(k, (n - i) / sampleBytes);
+            if (sampleBytes == 1)
+                std::memcpy(out + o, in + i, size_t(k));
+            else
+                for (int64_t j = 0; j < k; ++j)
+                    out[o + j] = in[i + j * sampleBytes];
+            i += k * sampleBytes;
+        } else {
+            if (i == n)
+                break;
+            std::memset(out + o, in[i], size_t(k));
+            i += sampleBytes;
+        }
+        o += k;
+    }
+    std::memset(out + o, 0, size_t(m - o));
+    return i;
+}
+
+int64_t UnpackSunRle(std::span<const uint8_t> src, std::span<uint8_t> out)
+{
+    const int64_t n = int64_t(src.size()), m = int64_t(out.size());
+    int64_t i = 0, o = 0;
+    while (o < m && i < n) {
+        const uint8_t c = src[size_t(i++)];
+        if (c != 0x80) {
+            out[size_t(o++)] = c;
+        } else if (i < n && src[size_t(i)] == 0) {
+            out[size_t(o++)] = 0x80;
+            ++i;
+        } else if (i + 1 < n) {
+            const int64_t k = std::min<int64_t>(src[size_t(i)] + 1, m - o);
+            std::memset(out.data() + o, src[size_t(i + 1)], size_t(k));
+            o += k;
+            i += 2;
+        } else {
+            i = n;
+        }
+    }
+    std::memset(out.data() + o, 0, size_t(m - o));
+    return i;
 }
 
 } // namespace pelk

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "core/file.h"
 
@@ -24,5 +25,19 @@ void UnpackPackBits(TQFile& src, TQFile& dst, int64_t count, int64_t limit = kNo
 void UnpackRleTga(TQFile& src, TQFile& dst, int64_t count, int pixelSize, int64_t limit = kNoLimit);
 void UnpackRle80(TQFile& src, TQFile& dst, int64_t count, int64_t limit = kNoLimit);
 void UnpackRle80W(TQFile& src, TQFile& dst, int64_t count, int64_t limit = kNoLimit);
+
+// Decoders straight into a buffer, for rows decoded in place: runs are
+// clipped to the buffer, the bytes the codes leave unset are zeroed, and
+// the result is how many bytes of src were used.
+
+// One SGI row: a count whose low seven bits are the run (0 ends the row),
+// its high bit set for that many literal samples, clear for one sample
+// repeated. Samples, and the count, are one byte or a big-endian word (the
+// count then in the low byte); the row keeps the first byte of each sample.
+int64_t UnpackSgiRow(std::span<const uint8_t> src, std::span<uint8_t> row, int sampleBytes);
+
+// Sun raster byte encoding: 0x80, n, v stands for n + 1 copies of v; 0x80,
+// 0 for one 0x80; any other byte for itself.
+int64_t UnpackSunRle(std::span<const uint8_t> src, std::span<uint8_t> out);
 
 } // namespace pelk

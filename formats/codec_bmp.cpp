@@ -6,7 +6,7 @@
 
 #include "core/file.h"
 #include "core/picture_size.h"
-#include "core/pixel_rows.h"
+#include "core/decode.h"
 #include "formats/codec_jpeg.h"
 #include "formats/codec_png.h"
 
@@ -175,7 +175,7 @@ bool DecodeFields(TQFile& f, Header& h, TQBitmap& image)
                 anyAlpha = out[i] >> 24;
         } else if (h.bits == 24) {
             x = std::clamp<int64_t>((avail - r * stride) / 3, 0, h.width);
-            BgrToArgb(p, out, x);
+            BgrToColors(p, out, x);
         } else {
             for (; x < h.width && r * stride + (x + 1) * bytes <= avail; ++x, p += bytes) {
                 const uint32_t v = bytes == 4 ? uint32_t(p[0] | p[1] << 8 | p[2] << 16) | uint32_t(p[3]) << 24

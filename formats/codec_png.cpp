@@ -6,7 +6,7 @@
 #include <png.h>
 
 #include "core/picture_size.h"
-#include "core/pixel_rows.h"
+#include "core/decode.h"
 
 namespace pelk {
 
@@ -78,7 +78,7 @@ bool DecodePNG(TQFile& file, TQBitmap& image)
         row.resize(size_t(width) * 3);
         for (png_uint_32 y = 0; y < height; ++y) {
             png_read_row(png, row.data(), nullptr);
-            RgbToArgb(row.data(), image.Row(int(y)), width);
+            RgbToColors(row.data(), image.Row(int(y)), width);
         }
         png_read_end(png, nullptr);
         png_destroy_read_struct(&png, &info, nullptr);
@@ -101,6 +101,19 @@ bool DecodePNG(TQFile& file, TQBitmap& image)
             png_read_row(png, reinterpret_cast<png_bytep>(image.Row(int(y))), nullptr);
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+bool ReadPNGSize(std::span<const uint8_t> bytes, uint32_t& width, uint32_t& height)
+{
+    // The signature, then IHDR always first: length, type, width, height.
+    if (bytes.size() < 24 || png_sig_cmp(bytes.data(), 0, 8) != 0 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+        return false;
+    const auto be32 = [&](size_t at) {
+        return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+    };
+    width = be32(16);
+    height = be32(20);
     return true;
 }
 

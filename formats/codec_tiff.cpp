@@ -7,7 +7,7 @@
 #include <tiffio.h>
 
 #include "core/picture_size.h"
-#include "core/pixel_rows.h"
+#include "core/decode.h"
 
 namespace pelk {
 
@@ -144,9 +144,9 @@ void ConvertRow(const Layout& l, const uint8_t* p, TColor* out, int n)
 {
     if (l.bits == 8 && l.alphaAt < 0 && !l.whiteIsZero) {
         if (l.kind == Layout::Rgb && l.samples == 3)
-            return RgbToArgb(p, out, n);
+            return RgbToColors(p, out, n);
         if (l.kind == Layout::Grey && l.samples == 1)
-            return GreyToArgb(p, out, n);
+            return GreyToColors(p, out, n);
     }
     for (int x = 0; x < n; ++x) {
         if (l.kind == Layout::Palette) {

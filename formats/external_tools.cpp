@@ -162,8 +162,8 @@ int RunLoader(const TLoader& loader, const std::string& fileName, TQBitmap& imag
             std::vector<std::string> argv{tool};
             for (const std::string& a : args)
                 argv.push_back(a == "{IN}" ? input : Expand(a, base));
-            const TRunResult run = RunAndWait(argv, options.TimeLimit, options.Pump);
-            if (run == TRunResult::TimedOut)
+            const TRunResult run = RunAndWait(argv, options.TimeLimit, options.Cancel);
+            if (run == TRunResult::TimedOut || run == TRunResult::Cancelled)
                 return kUnreadable;
             const std::string output = FindOutput(Expand(loader.Output, base));
             if (run == TRunResult::Finished && !output.empty()) {
@@ -280,9 +280,12 @@ int RunToolStep(const std::string& fileName, TQBitmap& image, const TToolOptions
             first = loader;
     if (first(fileName, image, options) == kReadOk)
         return kReadOk;
-    for (TStepLoader loader : kThen)
+    for (TStepLoader loader : kThen) {
+        if (options.Cancel.Cancelled())
+            break;
         if (loader != first && loader(fileName, image, options) == kReadOk)
             return kReadOk;
+    }
     return kUnreadable;
 }
 

@@ -19,7 +19,8 @@ struct TToolOptions {
     std::string ToolsFolder = DefaultToolsFolder();
     std::string SearchPath = EnvironmentPath(); // folders separated by ':', searched after the tools folder
     std::chrono::milliseconds TimeLimit = kDefaultToolTimeLimit;
-    TPump Pump;
+    // Stops the running tool, and the tool step before its next tool.
+    TCancel Cancel;
 
     static std::string DefaultToolsFolder(); // "<program's folder>/PelkViewer"
     static std::string EnvironmentPath();
@@ -29,7 +30,8 @@ struct TToolOptions {
 std::string FindTool(TTool tool, const TToolOptions& options);
 
 // The loaders: 0 with the picture, or 2 (extension outside the loader's
-// list, tool missing, not started, timed out, no output, unreadable output).
+// list, tool missing, not started, timed out, cancelled, no output,
+// unreadable output).
 int GetPDF(const std::string& fileName, TQBitmap& image, const TToolOptions& options);
 int GetFLIF(const std::string& fileName, TQBitmap& image, const TToolOptions& options);
 int GetWEBP(const std::string& fileName, TQBitmap& image, const TToolOptions& options);
@@ -49,7 +51,8 @@ bool ReadPPM(const std::string& fileName, TQBitmap& image);
 
 // The opening chain's tool step: the loader chosen by the extension, then
 // GetRAW, GetConvert (for the extensions of its list), GetVideoFrame, GetNC,
-// GetDeark and GetEmbeddedJPG until one produces a picture.
+// GetDeark and GetEmbeddedJPG until one produces a picture or the step is
+// cancelled.
 int RunToolStep(const std::string& fileName, TQBitmap& image, const TToolOptions& options);
 TToolStep MakeToolStep(TToolOptions options = {});
 

@@ -72,9 +72,9 @@ constexpr TCanvas kOwnCanvas {TCanvasRule::Own};
 
 struct TWriteRow;
 // The source is the picture being saved; work is the prepared image the
-// row's canvas and reduction describe. For a row whose canvas is AsIs and
-// whose reduction is None there is nothing to prepare, and work is the
-// source itself: such a writer reads work and never changes it.
+// row's canvas and reduction describe. For a row that keeps the picture as
+// it is (as-is canvas, no reduction) there is nothing to prepare: work is
+// the source itself, which its writer reads and leaves as it is.
 using TWriter = void (*)(const TWriteRow& row, const TQBitmap& source, TQBitmap& work, TQFile& out);
 
 struct TWriteRow {

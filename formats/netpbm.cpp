@@ -13,8 +13,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/decode.h"
 #include "core/picture_size.h"
-#include "core/pixel_rows.h"
 #include "formats/extension.h"
 #include "formats/result_codes.h"
 
@@ -184,9 +184,9 @@ void ReadRawTuples(Scanner& s, TQBitmap& image, const Scale& scale, int64_t dept
     // n pixels from p into out.
     auto convert = [&](const uint8_t* p, TColor* out, int64_t n) {
         if (identity && alphaAt < 0 && depth == 3 && colour) {
-            RgbToArgb(p, out, n);
+            RgbToColors(p, out, n);
         } else if (identity && alphaAt < 0 && depth == 1) {
-            GreyToArgb(p, out, n);
+            GreyToColors(p, out, n);
         } else {
             auto sample = [&](int64_t c) { return scale(bytes == 1 ? p[c] : uint32_t(p[2 * c] << 8 | p[2 * c + 1])); };
             for (int64_t i = 0; i < n; ++i, p += pixelBytes) {
@@ -426,7 +426,7 @@ void WritePNM(const TWriteRow&, const TQBitmap&, TQBitmap& work, TQFile& out)
     WriteHeader(out, "P6", work, true);
     std::vector<uint8_t> row(size_t(work.Width) * 3);
     for (int y = 0; y < work.Height; ++y) {
-        ArgbToRgb(work.Row(y), row.data(), work.Width);
+        ColorsToRgb(work.Row(y), row.data(), work.Width);
         out.WriteBytes(row.data(), row.size());
     }
 }

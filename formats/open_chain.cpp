@@ -58,6 +58,32 @@ bool DecodeFile(const std::string& fileName, Codec codec, TQBitmap& image)
     }
 }
 
+bool PNGOverPixelCap(const std::string& fileName)
+{
+    try {
+        TQFile file(fileName, "r");
+        uint32_t width = 0, height = 0;
+        return ReadPNGSize(std::span<const uint8_t>(file.Data(), size_t(file.Size())), width, height) &&
+               int64_t(width) * height > MaxPixels();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// GIF and animated PNG files of two frames or more play. An animated PNG
+// of one frame shows that frame, not a default image before it; a GIF of
+// one frame and a PNG without animation take the still path.
+bool OpenAnimation(const std::string& fileName, TOpenResult& r)
+{
+    auto animation = std::make_shared<TAnimation>();
+    if (animation->Open(fileName) != kReadOk || (animation->FrameCount() < 2 && animation->Kind() == TAnimation::GIF))
+        return false;
+    r.Image = animation->Canvas();
+    if (animation->FrameCount() >= 2)
+        r.Animation = std::move(animation);
+    return true;
+}
+
 } // namespace
 
 std::vector<std::string> BuiltinFormatWords()
@@ -142,8 +168,18 @@ TOpenResult OpenImageFile(const std::string& fileName, const TToolStep& tools)
     // By extension first; a decoder that fails hands on to the dispatcher,
     // which also knows misnamed files.
     bool done = GetJPG(fileName, word, r.Image) == kReadOk || GetTIFF(fileName, word, r.Image) == kReadOk;
-    if (!done && (word == "PNG" || word == "APNG"))
+    if (!done && (word == "GIF" || word == "APNG"))
+        done = OpenAnimation(fileName, r);
+    if (!done && (word == "PNG" || word == "APNG")) {
         done = DecodeFile(fileName, [](TQFile& f, TQBitmap& i) { return DecodePNG(f, i); }, r.Image);
+        // A valid picture of more pixels than the cap: nothing further down
+        // could show it either, and "can't be opened" would not be true.
+        if (!done && PNGOverPixelCap(fileName)) {
+            r.Code = kFileTooLarge;
+            r.Message = MessageForCode(r.Code, fileName);
+            return r;
+        }
+    }
     if (!done && word == "GIF")
         done = DecodeFile(fileName, DecodeGIFFirstFrame, r.Image);
     if (!done && word == "BMP")

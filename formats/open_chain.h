@@ -5,10 +5,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/bitmap.h"
+#include "formats/animation.h"
 
 namespace pelk {
 
@@ -30,6 +32,9 @@ struct TOpenResult {
     std::string Message;    // set on failure
     std::string FormatWord; // "JPEG" for x.jpeg
     TQBitmap Image;
+    // Set for a GIF or "APNG" file of two frames or more: it plays, and
+    // Image is its frame 0.
+    std::shared_ptr<TAnimation> Animation;
 };
 
 TOpenResult OpenImageFile(const std::string& fileName, const TToolStep& tools = {});

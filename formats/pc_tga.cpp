@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/pixel_rows.h"
+#include "core/decode.h"
 #include "formats/pc.h"
 #include "formats/pc_readers.h"
 #include "formats/result_codes.h"
@@ -170,7 +170,7 @@ void ConvertRow(const TTgaFormat& f, const uint8_t* p, TColor* out, int width, T
         break;
     }
     case TTgaPixel::Bgr24:
-        BgrToArgb(p, out, width);
+        BgrToColors(p, out, width);
         break;
     case TTgaPixel::Bgra32: {
         // B, G, R, A is the memory layout of a colour.
@@ -362,7 +362,7 @@ int ReadVista(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image
     file.Seek(kVistaHeader);
     for (int y = height - 1; y >= 0; --y) {
         file.ReadBytes(rowBytes, row);
-        RgbToArgb(row.data(), image.Row(y), width);
+        RgbToColors(row.data(), image.Row(y), width);
     }
     return kReadOk;
 }
@@ -377,7 +377,7 @@ void WriteVST(const TWriteRow&, const TQBitmap&, TQBitmap& work, TQFile& out)
     out.WriteBytes(header, sizeof header);
     std::vector<uint8_t> row(size_t(work.Width) * 3);
     for (int y = work.Height - 1; y >= 0; --y) {
-        ArgbToRgb(work.Row(y), row.data(), work.Width);
+        ColorsToRgb(work.Row(y), row.data(), work.Width);
         out.WriteBytes(row.data(), row.size());
     }
 }

@@ -7,8 +7,12 @@
 #include "formats/extension.h"
 #include "formats/netpbm.h"
 #include "formats/pc.h"
+#include "formats/retro/amiga.h"
 #include "formats/retro/atari8.h"
+#include "formats/retro/atari_st.h"
 #include "formats/retro/c64.h"
+#include "formats/simple_headed.h"
+#include "formats/workstation.h"
 
 namespace pelk {
 
@@ -19,9 +23,13 @@ using TFamilyOf = const TFormatFamily& (*)();
 const TFamilyOf kFamilies[] = {
     NetpbmFamily,
     PcFamily,
+    WorkstationFamily,
+    SimpleHeadedFamily,
     BuiltinFamily,
     C64Family,
     Atari8Family,
+    AtariStFamily,
+    AmigaFamily,
 };
 
 } // namespace

@@ -154,9 +154,10 @@ private:
 
 } // namespace
 
-TRunResult RunAndWait(const std::vector<std::string>& argv, std::chrono::milliseconds timeLimit, const TPump& pump)
+TRunResult RunAndWait(const std::vector<std::string>& argv, std::chrono::milliseconds timeLimit,
+                      const TCancel& cancel)
 {
-    if (argv.empty())
+    if (argv.empty() || cancel.Cancelled())
         return TRunResult::NotStarted;
     const TToolProcess tool(argv);
     if (!tool.Started())
@@ -170,16 +171,15 @@ TRunResult RunAndWait(const std::vector<std::string>& argv, std::chrono::millise
         if (ended == pid || (ended < 0 && errno != EINTR))
             return TRunResult::Finished;
         const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) {
+        const bool cancelled = cancel.Cancelled();
+        if (cancelled || now >= deadline) {
             // Not reaped yet, so the group id cannot have been reused.
             ::kill(-pid, SIGKILL);
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
-            return TRunResult::TimedOut;
+            return cancelled ? TRunResult::Cancelled : TRunResult::TimedOut;
         }
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kPollInterval, deadline - now));
-        if (pump)
-            pump();
     }
 }
 

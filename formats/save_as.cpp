@@ -1,6 +1,7 @@
 #include "formats/save_as.h"
 
 #include <functional>
+#include <utility>
 
 #include "core/atomic_file.h"
 #include "formats/codec_bmp.h"
@@ -96,6 +97,13 @@ TWriteResult SaveImageAs(const std::string& fileName, const TQBitmap& image)
         return r;
     }
     return WriteImageFile(fileName, SaveKey(fileName), image);
+}
+
+TWriteResult SaveImageAs(const std::string& fileName, TQBitmap&& image)
+{
+    if (FindSaver(fileName))
+        return SaveImageAs(fileName, std::as_const(image));
+    return WriteImageFile(fileName, SaveKey(fileName), std::move(image));
 }
 
 bool CanSave(const std::string& fileName) { return FindSaver(fileName) || FindWriter(SaveKey(fileName)); }

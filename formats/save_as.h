@@ -22,6 +22,8 @@ bool SaveGIF(const std::string& fileName, const TQBitmap& image, std::string& er
 std::string SaveKey(const std::string& fileName);
 
 TWriteResult SaveImageAs(const std::string& fileName, const TQBitmap& image);
+// The same for a picture the caller gives up, which spares a copy of it.
+TWriteResult SaveImageAs(const std::string& fileName, TQBitmap&& image);
 
 // Whether SaveImageAs has a writer for the file name's extension.
 bool CanSave(const std::string& fileName);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "core/atomic_file.h"
 #include "core/file.h"
@@ -122,6 +123,38 @@ void CanvasSize(const TCanvas& canvas, int w, int h, int& width, int& height)
     }
 }
 
+// A row whose work image is the source as it is.
+bool KeepsPicture(const TWriteRow& row)
+{
+    return row.Canvas.Rule == TCanvasRule::AsIs && row.Reduction == TReduction::None;
+}
+
+// An output in memory gets room for four bytes a pixel, which most files of
+// a picture stay within; one on the disk needs none.
+void ReserveFor(const TQBitmap& work, TQFile& out)
+{
+    out.Reserve(out.Size() + std::min<int64_t>(work.PixelCount() * 4, int64_t(1) << 28) + 4096);
+}
+
+template <typename Source>
+TWriteResult WriteFile(const std::string& fileName, const std::string& key, Source&& source)
+{
+    TWriteResult result;
+    const TWriteRow* row = FindWriter(key);
+    if (!row) {
+        result.Error = "unsupported output format";
+        return result;
+    }
+    result.Ok = WriteFileAtomically(
+        fileName,
+        [&](TQFile& out, std::string&) {
+            WriteImageStream(*row, std::forward<Source>(source), out);
+            return true;
+        },
+        result.Error);
+    return result;
+}
+
 } // namespace
 
 TQBitmap PrepareWorkImage(const TWriteRow& row, const TQBitmap& source)
@@ -142,32 +175,31 @@ TQBitmap PrepareWorkImage(const TWriteRow& row, const TQBitmap& source)
 
 void WriteImageStream(const TWriteRow& row, const TQBitmap& source, TQFile& out)
 {
-    if (row.Canvas.Rule == TCanvasRule::AsIs && row.Reduction == TReduction::None) {
-        // Nothing to prepare: the writer packs the source itself, which as
-        // its work image it reads and leaves as it is.
+    if (KeepsPicture(row)) {
+        // The work image would be a copy of the source: the source serves,
+        // which its writer reads and leaves as it is.
+        ReserveFor(source, out);
         row.Writer(row, source, const_cast<TQBitmap&>(source), out);
         return;
     }
     TQBitmap work = PrepareWorkImage(row, source);
+    ReserveFor(work, out);
     row.Writer(row, source, work, out);
+}
+
+void WriteImageStream(const TWriteRow& row, TQBitmap&& source, TQFile& out)
+{
+    WriteImageStream(row, std::as_const(source), out);
 }
 
 TWriteResult WriteImageFile(const std::string& fileName, const std::string& key, const TQBitmap& source)
 {
-    TWriteResult result;
-    const TWriteRow* row = FindWriter(key);
-    if (!row) {
-        result.Error = "unsupported output format";
-        return result;
-    }
-    result.Ok = WriteFileAtomically(
-        fileName,
-        [&](TQFile& out, std::string&) {
-            WriteImageStream(*row, source, out);
-            return true;
-        },
-        result.Error);
-    return result;
+    return WriteFile(fileName, key, source);
+}
+
+TWriteResult WriteImageFile(const std::string& fileName, const std::string& key, TQBitmap&& source)
+{
+    return WriteFile(fileName, key, std::move(source));
 }
 
 } // namespace pelk

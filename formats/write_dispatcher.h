@@ -19,12 +19,17 @@ struct TWriteResult {
 };
 
 TWriteResult WriteImageFile(const std::string& fileName, const std::string& key, const TQBitmap& source);
+// The same for a picture the caller gives up. No row copies the picture
+// either way: a row that writes it as it is packs the source itself.
+TWriteResult WriteImageFile(const std::string& fileName, const std::string& key, TQBitmap&& source);
 
 // The work image a row's writer receives: empty for a row that makes its
 // own from the source.
 TQBitmap PrepareWorkImage(const TWriteRow& row, const TQBitmap& source);
 
-// The row's file, written into out: the work image prepared, then the writer.
+// The row's file, written into out: the work image prepared (none for a
+// row that keeps the picture as it is), then the writer.
 void WriteImageStream(const TWriteRow& row, const TQBitmap& source, TQFile& out);
+void WriteImageStream(const TWriteRow& row, TQBitmap&& source, TQFile& out);
 
 } // namespace pelk

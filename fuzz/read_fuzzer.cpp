@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to every reader of the extension table, to the
-// built-in codecs of the opening chain, and to the read dispatcher with its
-// fallbacks, under the program's own limits: a header that claims more than
-// its bytes can hold costs here what it costs in use.
+// built-in codecs of the opening chain, to the read dispatcher with its
+// fallbacks, to the animation player and to the palette file readers, under the program's own
+// limits: a header that claims more than its bytes can hold costs here what
+// it costs in use.
 #include <cstdint>
 #include <set>
 #include <span>
@@ -10,12 +11,15 @@
 
 #include "core/bitmap.h"
 #include "core/file.h"
+#include "formats/animation.h"
 #include "formats/codec_bmp.h"
 #include "formats/codec_gif.h"
 #include "formats/codec_jpeg.h"
 #include "formats/codec_png.h"
 #include "formats/codec_tiff.h"
 #include "formats/read_dispatcher.h"
+#include "formats/result_codes.h"
+#include "operations/palettes.h"
 
 namespace {
 
@@ -50,6 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pelk::DecodeJPEG(bytes, image);
     pelk::DecodePNG(bytes, image);
     pelk::DecodeTIFF(bytes, image);
+    pelk::PaletteFromText(bytes);
+    // A few frames on and one back, which recomposes from a key canvas.
+    pelk::TAnimation animation;
+    if (animation.OpenBytes(bytes) == pelk::kReadOk) {
+        for (int i = 0; i < 6; ++i)
+            animation.Next();
+        animation.Previous();
+    }
     // The dispatcher with its fallbacks, under an extension chosen by the input.
     const auto& table = pelk::ReadTable();
     const std::string name = size ? "fuzz." + table[data[0] % table.size()].Extension : "fuzz";

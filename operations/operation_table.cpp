@@ -1,10 +1,16 @@
 #include "operations/operation_table.h"
 
+#include <algorithm>
 #include <unordered_map>
 
+#include "operations/colour_adjust.h"
 #include "operations/dither.h"
+#include "operations/filters.h"
+#include "operations/geometry.h"
 #include "operations/highcolor.h"
+#include "operations/looks.h"
 #include "operations/quantize.h"
+#include "operations/scalers.h"
 
 namespace pelk {
 
@@ -27,6 +33,24 @@ void Quantize(TQBitmap& image, const TOperationParams& p)
 {
     QuantizeColors(image, p.Value, Dither);
 }
+
+// A look's caption as a template argument, so that one function per look
+// names it.
+template <size_t N>
+struct TLookName {
+    char Text[N];
+    constexpr TLookName(const char (&text)[N]) { std::copy_n(text, N, Text); }
+};
+
+template <TLookName Name>
+void LookRow(TQBitmap& image, const TOperationParams& p)
+{
+    ApplyLook(image, Name.Text, p.Value);
+}
+
+void RotateRow(TQBitmap& image, const TOperationParams& p) { RotateAnyDegree(image, p.Value); }
+void ResizeImageRow(TQBitmap& image, const TOperationParams& p) { ResizeImage(image, p.Value, p.Text, p.Value2); }
+void ResizeCanvasRow(TQBitmap& image, const TOperationParams& p) { ResizeCanvas(image, p.Value, p.Text, p.Value2); }
 
 constexpr TValueDialog kNone{};
 constexpr TValueDialog Amount(int minimum, int def, int maximum, const char* title) { return {minimum, def, maximum, title}; }
@@ -93,107 +117,107 @@ constexpr TOperationRow kRows[] = {
     {"Convert to Highcolor", "15 bit (555) Floyd", 77, 555, kNone, "HighColorFloyd", WithValue<HighColorFloyd>},
     {"Convert to Highcolor", "16 bit (565) Floyd", 77, 565, kNone, "HighColorFloyd", WithValue<HighColorFloyd>},
 
-    {"InstaLike", "Amaro", 55, 0, Look("Amaro"), "LookAmaro", nullptr, K::Valued},
-    {"InstaLike", "Brannan", 46, 0, Look("Brannan"), "LookBrannan", nullptr, K::Valued},
-    {"InstaLike", "Brooklyn", 47, 0, Look("Brooklyn"), "LookBrooklyn", nullptr, K::Valued},
-    {"InstaLike", "Charmes", 48, 0, Look("Charmes"), "LookCharmes", nullptr, K::Valued},
-    {"InstaLike", "Hefe", 56, 0, Look("Hefe"), "LookHefe", nullptr, K::Valued},
-    {"InstaLike", "Hudson", 57, 0, Look("Hudson"), "LookHudson", nullptr, K::Valued},
-    {"InstaLike", "Kelvin", 49, 0, Look("Kelvin"), "LookKelvin", nullptr, K::Valued},
-    {"InstaLike", "Lo Fi", 58, 0, Look("Lo_fi"), "LookLoFi", nullptr, K::Valued},
-    {"InstaLike", "Mayfair", 50, 0, Look("Mayfair"), "LookMayfair", nullptr, K::Valued},
-    {"InstaLike", "Nashville", 59, 0, Look("Nashville"), "LookNashville", nullptr, K::Valued},
-    {"InstaLike", "Rise", 60, 0, Look("Rise"), "LookRise", nullptr, K::Valued},
-    {"InstaLike", "Sierra", 51, 0, Look("Sierra"), "LookSierra", nullptr, K::Valued},
-    {"InstaLike", "Skyline", 52, 0, Look("Skyline"), "LookSkyline", nullptr, K::Valued},
-    {"InstaLike", "Stinson", 53, 0, Look("Stinson"), "LookStinson", nullptr, K::Valued},
-    {"InstaLike", "Vesper", 54, 0, Look("Vesper"), "LookVesper", nullptr, K::Valued},
-    {"InstaLike", "Valencia", 61, 0, Look("Valencia"), "LookValencia", nullptr, K::Valued},
-    {"InstaLike", "Walden", 62, 0, Look("Walden"), "LookWalden", nullptr, K::Valued},
-    {"InstaLike", "X Pro2", 45, 0, Look("X_Pro2"), "LookXPro2", nullptr, K::Valued},
+    {"InstaLike", "Amaro", 55, 0, Look("Amaro"), "LookAmaro", LookRow<"Amaro">, K::Valued},
+    {"InstaLike", "Brannan", 46, 0, Look("Brannan"), "LookBrannan", LookRow<"Brannan">, K::Valued},
+    {"InstaLike", "Brooklyn", 47, 0, Look("Brooklyn"), "LookBrooklyn", LookRow<"Brooklyn">, K::Valued},
+    {"InstaLike", "Charmes", 48, 0, Look("Charmes"), "LookCharmes", LookRow<"Charmes">, K::Valued},
+    {"InstaLike", "Hefe", 56, 0, Look("Hefe"), "LookHefe", LookRow<"Hefe">, K::Valued},
+    {"InstaLike", "Hudson", 57, 0, Look("Hudson"), "LookHudson", LookRow<"Hudson">, K::Valued},
+    {"InstaLike", "Kelvin", 49, 0, Look("Kelvin"), "LookKelvin", LookRow<"Kelvin">, K::Valued},
+    {"InstaLike", "Lo Fi", 58, 0, Look("Lo_fi"), "LookLoFi", LookRow<"Lo Fi">, K::Valued},
+    {"InstaLike", "Mayfair", 50, 0, Look("Mayfair"), "LookMayfair", LookRow<"Mayfair">, K::Valued},
+    {"InstaLike", "Nashville", 59, 0, Look("Nashville"), "LookNashville", LookRow<"Nashville">, K::Valued},
+    {"InstaLike", "Rise", 60, 0, Look("Rise"), "LookRise", LookRow<"Rise">, K::Valued},
+    {"InstaLike", "Sierra", 51, 0, Look("Sierra"), "LookSierra", LookRow<"Sierra">, K::Valued},
+    {"InstaLike", "Skyline", 52, 0, Look("Skyline"), "LookSkyline", LookRow<"Skyline">, K::Valued},
+    {"InstaLike", "Stinson", 53, 0, Look("Stinson"), "LookStinson", LookRow<"Stinson">, K::Valued},
+    {"InstaLike", "Vesper", 54, 0, Look("Vesper"), "LookVesper", LookRow<"Vesper">, K::Valued},
+    {"InstaLike", "Valencia", 61, 0, Look("Valencia"), "LookValencia", LookRow<"Valencia">, K::Valued},
+    {"InstaLike", "Walden", 62, 0, Look("Walden"), "LookWalden", LookRow<"Walden">, K::Valued},
+    {"InstaLike", "X Pro2", 45, 0, Look("X_Pro2"), "LookXPro2", LookRow<"X Pro2">, K::Valued},
 
-    {"Adjust Colors", "Sepia", 3, 0, Amount(20, 30, 40, "Sepia"), "Sepia", nullptr, K::Valued},
-    {"Adjust Colors", "Brightness", 15, 0, Amount(-100, 30, 100, "Brightness"), "Brightness", nullptr, K::Valued},
-    {"Adjust Colors", "Contast", 4, 0, Amount(-100, 30, 100, "Contrast"), "Contrast", nullptr, K::Valued},
-    {"Adjust Colors", "Invert Colors", 7, 0, kNone, "InvertColors", nullptr},
-    {"Adjust Colors", "Enhance Colors", 21, 0, kNone, "EnhanceColors", nullptr},
+    {"Adjust Colors", "Sepia", 3, 0, Amount(20, 30, 40, "Sepia"), "Sepia", WithValue<Sepia>, K::Valued},
+    {"Adjust Colors", "Brightness", 15, 0, Amount(-100, 30, 100, "Brightness"), "Brightness", WithValue<Brightness>, K::Valued},
+    {"Adjust Colors", "Contast", 4, 0, Amount(-100, 30, 100, "Contrast"), "Contrast", WithValue<Contrast>, K::Valued},
+    {"Adjust Colors", "Invert Colors", 7, 0, kNone, "InvertColors", NoValue<InvertColors>},
+    {"Adjust Colors", "Enhance Colors", 21, 0, kNone, "EnhanceColors", NoValue<EnhanceColors>},
 
-    {"Swap Channels", "RGB to BGR", 17, 0, kNone, "SwapBGR", nullptr},
-    {"Swap Channels", "RGB to RBG", 16, 0, kNone, "SwapRBG", nullptr},
-    {"Swap Channels", "RGB to BRG", 18, 0, kNone, "SwapBRG", nullptr},
-    {"Swap Channels", "RGB to GRB", 19, 0, kNone, "SwapGRB", nullptr},
-    {"Swap Channels", "RGB to GBR ", 20, 0, kNone, "SwapGBR", nullptr},
+    {"Swap Channels", "RGB to BGR", 17, 0, kNone, "SwapBGR", NoValue<SwapBGR>},
+    {"Swap Channels", "RGB to RBG", 16, 0, kNone, "SwapRBG", NoValue<SwapRBG>},
+    {"Swap Channels", "RGB to BRG", 18, 0, kNone, "SwapBRG", NoValue<SwapBRG>},
+    {"Swap Channels", "RGB to GRB", 19, 0, kNone, "SwapGRB", NoValue<SwapGRB>},
+    {"Swap Channels", "RGB to GBR ", 20, 0, kNone, "SwapGBR", NoValue<SwapGBR>},
 
-    {"Extract Channel", "Red", 63, 0, kNone, "ExtractRed", nullptr},
-    {"Extract Channel", "Green", 64, 0, kNone, "ExtractGreen", nullptr},
-    {"Extract Channel", "Blue", 65, 0, kNone, "ExtractBlue", nullptr},
-    {"Extract Channel", "Alpha", 66, 0, kNone, "ExtractAlpha", nullptr},
+    {"Extract Channel", "Red", 63, 0, kNone, "ExtractRed", NoValue<ExtractRed>},
+    {"Extract Channel", "Green", 64, 0, kNone, "ExtractGreen", NoValue<ExtractGreen>},
+    {"Extract Channel", "Blue", 65, 0, kNone, "ExtractBlue", NoValue<ExtractBlue>},
+    {"Extract Channel", "Alpha", 66, 0, kNone, "ExtractAlpha", NoValue<ExtractAlpha>},
 
-    {"Resize", "Resize Image", -1, 0, kNone, "ResizeImage", nullptr, K::Dialog},
-    {"Resize", "Resize Canvas", 79, 0, kNone, "ResizeCanvas", nullptr, K::Dialog},
+    {"Resize", "Resize Image", -1, 0, kNone, "ResizeImage", ResizeImageRow, K::Dialog},
+    {"Resize", "Resize Canvas", 79, 0, kNone, "ResizeCanvas", ResizeCanvasRow, K::Dialog},
     {"Resize", "Seam Carving", 0, 0, kNone, "RunConverterEffect", nullptr, K::Converter, "seam_carving"},
-    {"Resize", "Nearest Neighbor 2/", 105, 0, kNone, "NearestHalf", nullptr},
-    {"Resize", "Nearest Neighbor 2x", 106, 0, kNone, "NearestDouble", nullptr},
-    {"Resize", "Nearest Neighbor 3x", 107, 0, kNone, "NearestTriple", nullptr},
+    {"Resize", "Nearest Neighbor 2/", 105, 0, kNone, "NearestHalf", NoValue<NearestHalf>},
+    {"Resize", "Nearest Neighbor 2x", 106, 0, kNone, "NearestDouble", NoValue<NearestDouble>},
+    {"Resize", "Nearest Neighbor 3x", 107, 0, kNone, "NearestTriple", NoValue<NearestTriple>},
 
-    {"Pixel Resize", "Eagle (fast)", 12, 0, kNone, "EagleFast", nullptr},
-    {"Pixel Resize", "Eagle2x", 80, 0, kNone, "Eagle2x", nullptr},
-    {"Pixel Resize", "Eagle3x", 81, 0, kNone, "Eagle3x", nullptr},
-    {"Pixel Resize", "Eagle3xB", 82, 0, kNone, "Eagle3xB", nullptr},
-    {"Pixel Resize", "SuperEagle", 83, 0, kNone, "SuperEagle", nullptr},
-    {"Pixel Resize", "Scale2x (fast)", 11, 0, kNone, "Scale2xFast", nullptr},
-    {"Pixel Resize", "Scale2x", 84, 0, kNone, "Scale2x", nullptr},
-    {"Pixel Resize", "Scale3x", 85, 0, kNone, "Scale3x", nullptr},
-    {"Pixel Resize", "Scale3x (fast)", 70, 0, kNone, "Scale3xFast", nullptr},
-    {"Pixel Resize", "Scale4x (fast)", 71, 0, kNone, "Scale4xFast", nullptr},
-    {"Pixel Resize", "AdvInterp2x", 86, 0, kNone, "AdvInterp2x", nullptr},
-    {"Pixel Resize", "AdvInterp3x", 87, 0, kNone, "AdvInterp3x", nullptr},
-    {"Pixel Resize", "DES2", 88, 0, kNone, "DES2", nullptr},
-    {"Pixel Resize", "SaI2X", 89, 0, kNone, "SaI2X", nullptr},
-    {"Pixel Resize", "SuperSaI", 90, 0, kNone, "SuperSaI", nullptr},
-    {"Pixel Resize", "EpxC", 91, 0, kNone, "EpxC", nullptr},
-    {"Pixel Resize", "EpxB", 92, 0, kNone, "EpxB", nullptr},
-    {"Pixel Resize", "Epx3", 93, 0, kNone, "Epx3", nullptr},
-    {"Pixel Resize", "2xSCL", 94, 0, kNone, "Scale2xSCL", nullptr},
-    {"Pixel Resize", "Super2XScl", 95, 0, kNone, "Super2xSCL", nullptr},
-    {"Pixel Resize", "Ultra2XScl", 96, 0, kNone, "Ultra2xSCL", nullptr},
-    {"Pixel Resize", "ScanlineHorizontal", 97, 0, kNone, "ScanlineHorizontal", nullptr},
-    {"Pixel Resize", "ScanlineVertical", 98, 0, kNone, "ScanlineVertical", nullptr},
-    {"Pixel Resize", "MAME2x", 99, 0, kNone, "MAME2x", nullptr},
-    {"Pixel Resize", "MAME3x", 100, 0, kNone, "MAME3x", nullptr},
-    {"Pixel Resize", "MAME_RGB2x", 101, 0, kNone, "MAMERGB2x", nullptr},
-    {"Pixel Resize", "MAME_RGB3x", 102, 0, kNone, "MAMERGB3x", nullptr},
-    {"Pixel Resize", "Old TV2x", 103, 0, kNone, "OldTV2x", nullptr},
-    {"Pixel Resize", "Old TV3x", 104, 0, kNone, "OldTV3x", nullptr},
+    {"Pixel Resize", "Eagle (fast)", 12, 0, kNone, "EagleFast", NoValue<EagleFast>},
+    {"Pixel Resize", "Eagle2x", 80, 0, kNone, "Eagle2x", NoValue<Eagle2x>},
+    {"Pixel Resize", "Eagle3x", 81, 0, kNone, "Eagle3x", NoValue<Eagle3x>},
+    {"Pixel Resize", "Eagle3xB", 82, 0, kNone, "Eagle3xB", NoValue<Eagle3xB>},
+    {"Pixel Resize", "SuperEagle", 83, 0, kNone, "SuperEagle", NoValue<SuperEagle>},
+    {"Pixel Resize", "Scale2x (fast)", 11, 0, kNone, "Scale2xFast", NoValue<Scale2xFast>},
+    {"Pixel Resize", "Scale2x", 84, 0, kNone, "Scale2x", NoValue<Scale2x>},
+    {"Pixel Resize", "Scale3x", 85, 0, kNone, "Scale3x", NoValue<Scale3x>},
+    {"Pixel Resize", "Scale3x (fast)", 70, 0, kNone, "Scale3xFast", NoValue<Scale3xFast>},
+    {"Pixel Resize", "Scale4x (fast)", 71, 0, kNone, "Scale4xFast", NoValue<Scale4xFast>},
+    {"Pixel Resize", "AdvInterp2x", 86, 0, kNone, "AdvInterp2x", NoValue<AdvInterp2x>},
+    {"Pixel Resize", "AdvInterp3x", 87, 0, kNone, "AdvInterp3x", NoValue<AdvInterp3x>},
+    {"Pixel Resize", "DES2", 88, 0, kNone, "DES2", NoValue<DES2>},
+    {"Pixel Resize", "SaI2X", 89, 0, kNone, "SaI2X", NoValue<SaI2X>},
+    {"Pixel Resize", "SuperSaI", 90, 0, kNone, "SuperSaI", NoValue<SuperSaI>},
+    {"Pixel Resize", "EpxC", 91, 0, kNone, "EpxC", NoValue<EpxC>},
+    {"Pixel Resize", "EpxB", 92, 0, kNone, "EpxB", NoValue<EpxB>},
+    {"Pixel Resize", "Epx3", 93, 0, kNone, "Epx3", NoValue<Epx3>},
+    {"Pixel Resize", "2xSCL", 94, 0, kNone, "Scale2xSCL", NoValue<Scale2xSCL>},
+    {"Pixel Resize", "Super2XScl", 95, 0, kNone, "Super2xSCL", NoValue<Super2xSCL>},
+    {"Pixel Resize", "Ultra2XScl", 96, 0, kNone, "Ultra2xSCL", NoValue<Ultra2xSCL>},
+    {"Pixel Resize", "ScanlineHorizontal", 97, 0, kNone, "ScanlineHorizontal", NoValue<ScanlineHorizontal>},
+    {"Pixel Resize", "ScanlineVertical", 98, 0, kNone, "ScanlineVertical", NoValue<ScanlineVertical>},
+    {"Pixel Resize", "MAME2x", 99, 0, kNone, "MAME2x", NoValue<MAME2x>},
+    {"Pixel Resize", "MAME3x", 100, 0, kNone, "MAME3x", NoValue<MAME3x>},
+    {"Pixel Resize", "MAME_RGB2x", 101, 0, kNone, "MAMERGB2x", NoValue<MAMERGB2x>},
+    {"Pixel Resize", "MAME_RGB3x", 102, 0, kNone, "MAMERGB3x", NoValue<MAMERGB3x>},
+    {"Pixel Resize", "Old TV2x", 103, 0, kNone, "OldTV2x", NoValue<OldTV2x>},
+    {"Pixel Resize", "Old TV3x", 104, 0, kNone, "OldTV3x", NoValue<OldTV3x>},
     {"Pixel Resize", "Mesh", 0, 0, kNone, "RunConverterEffect", nullptr, K::Converter, "mesh"},
 
-    {"Rotate", "Left", 9, 0, kNone, "RotateLeft", nullptr},
-    {"Rotate", "Right", 10, 0, kNone, "RotateRight", nullptr},
-    {"Rotate", "180 Degrees", 8, 0, kNone, "Rotate180", nullptr},
-    {"Rotate", "Any Degree", -2, 0, Amount(-360, 45, 360, "Rotate"), "RotateAnyDegree", nullptr, K::Valued},
+    {"Rotate", "Left", 9, 0, kNone, "RotateLeft", NoValue<RotateLeft>},
+    {"Rotate", "Right", 10, 0, kNone, "RotateRight", NoValue<RotateRight>},
+    {"Rotate", "180 Degrees", 8, 0, kNone, "Rotate180", NoValue<Rotate180>},
+    {"Rotate", "Any Degree", -2, 0, Amount(-360, 45, 360, "Rotate"), "RotateAnyDegree", RotateRow, K::Valued},
 
-    {"Flip", "Horizontal", 6, 0, kNone, "FlipHorizontal", nullptr},
-    {"Flip", "Vertical", 5, 0, kNone, "FlipVertical", nullptr},
-    {"Flip", "Mirror", 69, 0, kNone, "Mirror", nullptr},
-    {"Flip", "Kaleidoscope", 68, 0, kNone, "Kaleidoscope", nullptr},
+    {"Flip", "Horizontal", 6, 0, kNone, "FlipHorizontal", NoValue<FlipHorizontal>},
+    {"Flip", "Vertical", 5, 0, kNone, "FlipVertical", NoValue<FlipVertical>},
+    {"Flip", "Mirror", 69, 0, kNone, "Mirror", NoValue<Mirror>},
+    {"Flip", "Kaleidoscope", 68, 0, kNone, "Kaleidoscope", NoValue<Kaleidoscope>},
 
-    {"Blur and Sharpen", "Blur", -3, 0, Amount(0, 20, 100, "Blur"), "Blur", nullptr, K::Valued},
-    {"Blur and Sharpen", "Smart Blur", 43, 0, Amount(0, 20, 100, "Smart Blur"), "SmartBlur", nullptr, K::Valued},
-    {"Blur and Sharpen", "Intelligent Blur", 44, 0, Amount(0, 20, 100, "Intelligent Blur"), "IntelligentBlur", nullptr, K::Valued},
-    {"Blur and Sharpen", "Sharpen", 42, 0, Amount(0, 20, 100, "Sharpen"), "Sharpen", nullptr, K::Valued},
-    {"Blur and Sharpen", "Intelligent Sharpen", 108, 0, Amount(0, 20, 100, "Intelligent Sharpen"), "IntelligentSharpen", nullptr, K::Valued},
-    {"Blur and Sharpen", "Unsharp Mask", -8, 0, Amount(0, 20, 100, "Unsharp Mask"), "UnsharpMask", nullptr, K::Valued},
+    {"Blur and Sharpen", "Blur", -3, 0, Amount(0, 20, 100, "Blur"), "Blur", WithValue<Blur>, K::Valued},
+    {"Blur and Sharpen", "Smart Blur", 43, 0, Amount(0, 20, 100, "Smart Blur"), "SmartBlur", WithValue<SmartBlur>, K::Valued},
+    {"Blur and Sharpen", "Intelligent Blur", 44, 0, Amount(0, 20, 100, "Intelligent Blur"), "IntelligentBlur", WithValue<IntelligentBlur>, K::Valued},
+    {"Blur and Sharpen", "Sharpen", 42, 0, Amount(0, 20, 100, "Sharpen"), "Sharpen", WithValue<Sharpen>, K::Valued},
+    {"Blur and Sharpen", "Intelligent Sharpen", 108, 0, Amount(0, 20, 100, "Intelligent Sharpen"), "IntelligentSharpen", WithValue<IntelligentSharpen>, K::Valued},
+    {"Blur and Sharpen", "Unsharp Mask", -8, 0, Amount(0, 20, 100, "Unsharp Mask"), "UnsharpMask", WithValue<UnsharpMask>, K::Valued},
 
-    {"Undither", "", 14, 0, kNone, "Undither", nullptr},
+    {"Undither", "", 14, 0, kNone, "Undither", NoValue<Undither>},
 
-    {"Edges and Emboss", "Find Edges", 75, 0, kNone, "FindEdges", nullptr},
-    {"Edges and Emboss", "Enhance Edges", 74, 0, kNone, "EnhanceEdges", nullptr},
-    {"Edges and Emboss", "Emboss", 76, 0, kNone, "Emboss", nullptr},
-    {"Edges and Emboss", "Enhance Text", 30, 0, kNone, "EnhanceText", nullptr},
+    {"Edges and Emboss", "Find Edges", 75, 0, kNone, "FindEdges", NoValue<FindEdges>},
+    {"Edges and Emboss", "Enhance Edges", 74, 0, kNone, "EnhanceEdges", NoValue<EnhanceEdges>},
+    {"Edges and Emboss", "Emboss", 76, 0, kNone, "Emboss", NoValue<Emboss>},
+    {"Edges and Emboss", "Enhance Text", 30, 0, kNone, "EnhanceText", NoValue<EnhanceText>},
 
-    {"Noise", "Add Noise", 72, 0, Amount(0, 15, 200, "Noise"), "AddNoise", nullptr, K::Valued},
-    {"Noise", "Add Salt && Pepper", 73, 0, Amount(0, 30, 200, "Salt && Pepper"), "AddSaltPepper", nullptr, K::Valued},
-    {"Noise", "Add Film Grain", 78, 0, Amount(0, 30, 200, "Film Grain"), "AddFilmGrain", nullptr, K::Valued},
+    {"Noise", "Add Noise", 72, 0, Amount(0, 15, 200, "Noise"), "AddNoise", WithValue<AddNoise>, K::Valued},
+    {"Noise", "Add Salt && Pepper", 73, 0, Amount(0, 30, 200, "Salt && Pepper"), "AddSaltPepper", WithValue<AddSaltPepper>, K::Valued},
+    {"Noise", "Add Film Grain", 78, 0, Amount(0, 30, 200, "Film Grain"), "AddFilmGrain", WithValue<AddFilmGrain>, K::Valued},
     {"Noise", "Despeckle", 0, 0, kNone, "RunConverterEffect", nullptr, K::Converter, "despeckle"},
 };
 // clang-format on

@@ -219,6 +219,14 @@ TResampleKernel KernelByName(const std::string& name)
     return TResampleKernel::Lanczos;
 }
 
+std::vector<std::string> KernelNames()
+{
+    std::vector<std::string> names;
+    for (const auto& k : kKernels)
+        names.push_back(k.Name);
+    return names;
+}
+
 void Resample(const TQBitmap& source, TQBitmap& target, int width, int height, TResampleKernel kernel)
 {
     if (width <= 0 || height <= 0 || source.PixelCount() == 0) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/bitmap.h"
 
@@ -16,6 +17,8 @@ enum class TResampleKernel { Box, Mitchell, Cubic, Hermite, Spline, Blackman, Ha
 // The kernel of a name of the resize dialog: "Nearest Neighbor" is the box
 // kernel, unknown names give Lanczos.
 TResampleKernel KernelByName(const std::string& name);
+// The kernels' names in the resize dialog's order.
+std::vector<std::string> KernelNames();
 
 // target := source stretched to width x height. Sizes of 0 give the empty
 // picture; the same size gives a copy. target may be source: the source's

@@ -9,7 +9,7 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  netpbm imagemagick python3-pil
+  netpbm imagemagick graphicsmagick python3-pil
 )
 # The outside converters the loaders run, and Qt for the plugin download.
 TOOLS_PACKAGES=(
@@ -17,7 +17,7 @@ TOOLS_PACKAGES=(
   qt6-base-dev
 )
 VIEWER_PACKAGES=(
-  qt6-base-dev qt6-svg-dev fonts-dejavu-core
+  qt6-base-dev qt6-svg-dev fonts-dejavu-core libglib2.0-dev
   xvfb xauth
 )
 BENCH_PACKAGES=(

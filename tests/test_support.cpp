@@ -26,6 +26,38 @@ Bytes Concat(std::initializer_list<Bytes> parts)
     return out;
 }
 
+namespace {
+
+Bytes Numbers(std::initializer_list<uint32_t> values, int width, bool bigEndian)
+{
+    Bytes out;
+    for (uint32_t v : values)
+        for (int i = 0; i < width; ++i)
+            out.push_back(uint8_t(v >> (8 * (bigEndian ? width - 1 - i : i))));
+    return out;
+}
+
+} // namespace
+
+Bytes Be16(std::initializer_list<uint32_t> values) { return Numbers(values, 2, true); }
+Bytes Be32(std::initializer_list<uint32_t> values) { return Numbers(values, 4, true); }
+Bytes Le16(std::initializer_list<uint32_t> values) { return Numbers(values, 2, false); }
+Bytes Le32(std::initializer_list<uint32_t> values) { return Numbers(values, 4, false); }
+
+void CheckRead(const ReadCase& c)
+{
+    SCOPED_TRACE(c.Name);
+    TQBitmap image;
+    ASSERT_EQ(ReadAs(c.Extension, c.File, image), c.Code);
+    if (c.Code != kReadOk)
+        return;
+    ASSERT_EQ(image.Width, c.Width);
+    ASSERT_EQ(image.Height, c.Height);
+    for (size_t i = 0; i < c.Pixels.size(); ++i)
+        EXPECT_EQ(image.GetPixel(int(i % size_t(c.Width)), int(i / size_t(c.Width))), c.Pixels[i])
+            << std::hex << "pixel " << std::dec << i;
+}
+
 int ReadAs(const std::string& extension, const Bytes& bytes, TQBitmap& image)
 {
     const TReadRow* row = FindReader(extension);
@@ -130,6 +162,11 @@ void ExpectSampleMatches(const std::string& sample, Match match, const std::stri
         ASSERT_TRUE(DecodePNG(ReadAll(ref), theirs));
     else
         ASSERT_EQ(ReadImageFile(ref, theirs), 0);
+    ExpectMatches(ours, theirs, match);
+}
+
+void ExpectMatches(const TQBitmap& ours, const TQBitmap& theirs, Match match)
+{
     ASSERT_EQ(ours.Width, theirs.Width);
     ASSERT_EQ(ours.Height, theirs.Height);
     std::map<TColor, TColor> forward, backward;

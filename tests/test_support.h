@@ -20,6 +20,11 @@ Bytes B(const char (&s)[N])
     return Bytes(s, s + N - 1);
 }
 Bytes Concat(std::initializer_list<Bytes> parts);
+// Numbers as bytes of the given width and order: Be32({1, 2}) is 8 bytes.
+Bytes Be16(std::initializer_list<uint32_t> values);
+Bytes Be32(std::initializer_list<uint32_t> values);
+Bytes Le16(std::initializer_list<uint32_t> values);
+Bytes Le32(std::initializer_list<uint32_t> values);
 
 // A fresh folder under the system temp folder, removed with its content.
 class TempDir {
@@ -56,6 +61,9 @@ enum class Match {
 // compares them; the reference defaults to the sample's ".ref.png".
 void ExpectSampleMatches(const std::string& sample, Match match, const std::string& reference = "");
 
+// Our decoding against another decoder's, compared as match says.
+void ExpectMatches(const TQBitmap& ours, const TQBitmap& theirs, Match match);
+
 // Same size and every pixel equal; the first few differences are reported.
 void ExpectSamePixels(const TQBitmap& ours, const TQBitmap& theirs);
 
@@ -63,6 +71,19 @@ void ExpectSamePixels(const TQBitmap& ours, const TQBitmap& theirs);
 // the read dispatcher hands a file over (size check included, no
 // fallbacks); kUnsupportedFormat when no row claims the extension.
 int ReadAs(const std::string& extension, const Bytes& bytes, TQBitmap& image);
+// A reader fixture: the bytes that the read table's row for the extension
+// gets, and the code, size and pixels (row by row; none to check only the
+// size) it must give.
+struct ReadCase {
+    const char* Name;
+    const char* Extension;
+    Bytes File;
+    int Code;
+    int Width = 0, Height = 0;
+    std::vector<TColor> Pixels = {};
+};
+void CheckRead(const ReadCase& c);
+
 // The file a write row makes of source, in memory.
 Bytes WriteAs(const std::string& key, const TQBitmap& source);
 

@@ -9,6 +9,7 @@
 // per grid scheme), bgpp (the Purple scheme's background), appicon (colour),
 // cursor (32 x 32, colour).
 #include <QGuiApplication>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -78,9 +79,20 @@ QImage PurpleBackground()
     return out;
 }
 
+// The pixels as the window reads them back (LoadPictureResource): width and
+// height as 32-bit little-endian numbers, then the ARGB32 pixels, row by
+// row. Nothing to decode at the window's start.
 bool Save(const QImage& image, const QString& path)
 {
-    if (image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB888).save(path))
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    QByteArray bytes;
+    for (const quint32 v : {quint32(argb.width()), quint32(argb.height())})
+        for (int i = 0; i < 4; ++i)
+            bytes.append(char(v >> (8 * i)));
+    for (int y = 0; y < argb.height(); ++y)
+        bytes.append(reinterpret_cast<const char*>(argb.constScanLine(y)), argb.width() * 4);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
         return true;
     std::fprintf(stderr, "render_icons: cannot write %s\n", qPrintable(path));
     return false;
@@ -104,11 +116,11 @@ int main(int argc, char** argv)
         const QString out = outDir + "/" + name.toLower();
         if (role == "separator") {
             for (int s = 0; s < 2; ++s)
-                ok &= Save(Separator({9, 32}), out + kSets[s] + ".png");
+                ok &= Save(Separator({9, 32}), out + kSets[s] + ".argb");
             continue;
         }
         if (role == "bgpp") {
-            ok &= Save(PurpleBackground(), out + ".png");
+            ok &= Save(PurpleBackground(), out + ".argb");
             continue;
         }
         QSvgRenderer svg(svgDir + "/" + name + ".svg");
@@ -119,15 +131,15 @@ int main(int argc, char** argv)
         if (role == "title" || role == "tool") {
             const TSize* sizes = role == "title" ? kTitle : kTool;
             for (int s = 0; s < 2; ++s)
-                ok &= Save(Render(svg, sizes[s].Cell, sizes[s].Glyph, true), out + kSets[s] + ".png");
+                ok &= Save(Render(svg, sizes[s].Cell, sizes[s].Glyph, true), out + kSets[s] + ".argb");
         } else if (role == "grid") {
             const QImage reference = Render(svg, {64, 64}, 64, true);
             for (const char* code : kGridIconCodes)
-                ok &= Save(RecolourPicture(reference, FindTheme(code)), out + "_" + code + ".png");
+                ok &= Save(RecolourPicture(reference, FindTheme(code)), out + "_" + code + ".argb");
         } else if (role == "appicon") {
-            ok &= Save(Render(svg, {64, 64}, 64, false), out + ".png");
+            ok &= Save(Render(svg, {64, 64}, 64, false), out + ".argb");
         } else if (role == "cursor") {
-            ok &= Save(Render(svg, {32, 32}, 32, false), out + ".png");
+            ok &= Save(Render(svg, {32, 32}, 32, false), out + ".argb");
         } else {
             std::fprintf(stderr, "render_icons: unknown role %s\n", qPrintable(role));
             return 2;

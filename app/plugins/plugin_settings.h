@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "formats/open_chain.h"
+#include "formats/run_and_wait.h"
 
 namespace pelk {
 
@@ -26,9 +27,10 @@ struct TPluginSettings {
     int ToolTimeLimit = 60;
 };
 
-// The opening chain's tool step for the viewer: the tools folder (beside the
-// program unless given), the settings' time limit, and the window's events
-// handled while a tool runs.
-TToolStep ViewerToolStep(const TPluginSettings& settings, const QString& toolsFolder = {});
+// The opening chain's tool step for one decode of the viewer: the tools
+// folder (beside the program unless given), the settings' time limit, and
+// the decode's cancel flag, which stops the running tool.
+TToolStep ViewerToolStep(const TPluginSettings& settings, const QString& toolsFolder = {},
+                         const TCancel& cancel = {});
 
 } // namespace pelk

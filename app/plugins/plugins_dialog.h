@@ -31,8 +31,8 @@ public:
     TPluginsPop(const TPluginSettings& settings, const QString& toolsFolder, QWidget* parent = nullptr);
 
     // Shows the dialog modally; with autoStart the installation begins once
-    // it is up.
-    void ShowModal(bool autoStart);
+    // it is up. Called by name, across the download module's edge.
+    Q_INVOKABLE void ShowModal(bool autoStart);
 
 signals:
     void installed();

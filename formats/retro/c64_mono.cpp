@@ -3,37 +3,13 @@
 #include <vector>
 
 #include "formats/result_codes.h"
+#include "formats/retro/atari_st.h"
 
 namespace pelk {
 
 namespace {
 
 bool TooBig(int64_t width, int64_t height) { return width > kMaxReaderSide || height > kMaxReaderSide; }
-
-// 320 x 200 in Atari ST low resolution: four planes interleaved word by
-// word, then 16 palette words 0000 rRRR gGGG bBBB.
-int ReadStLowArt(const TByteView& bytes, TQBitmap& image)
-{
-    TColor palette[16];
-    for (int i = 0; i < 16; ++i) {
-        const int w = bytes.WordBE(32000 + 2 * i);
-        auto channel = [&](int shift) {
-            const int v = (w >> shift) & 15;
-            return ((v & 7) << 1 | v >> 3) * 17;
-        };
-        palette[i] = RGBAToColor(channel(8), channel(4), channel(0), 255);
-    }
-    image.SetSizeUncleared(320, 200);
-    uint8_t group[8];
-    for (int y = 0; y < 200; ++y)
-        for (int g = 0; g < 20; ++g) {
-            for (int i = 0; i < 8; ++i)
-                group[i] = bytes[y * 160 + g * 8 + i];
-            for (int x = 0; x < 16; ++x)
-                image.SetPixelFast(g * 16 + x, y, palette[PlanePixel(group, 4, x)]);
-        }
-    return kReadOk;
-}
 
 // 160 x 80 in four Atari colours: registers for values 1..3 at bytes 1..3.
 int ReadAtariArt(const TByteView& bytes, TQBitmap& image)

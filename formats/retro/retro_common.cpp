@@ -1,6 +1,9 @@
 #include "formats/retro/retro_common.h"
 
+#include <algorithm>
 #include <vector>
+
+#include "core/decode.h"
 
 namespace pelk {
 
@@ -38,14 +41,91 @@ const std::array<TColor, 16> C64Palette = {
     0xFF905F25, 0xFF5C4700, 0xFFBB766D, 0xFF555555, 0xFF808080, 0xFFACEA88, 0xFF7C70DA, 0xFFABABAB,
 };
 
-int PlanePixel(const uint8_t* words, int planes, int x)
+const std::array<TColor, 16> GEMPalette = {
+    0xFFFFFFFF, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFAAAAAA,
+    0xFF555555, 0xFFAA0000, 0xFF00AA00, 0xFFAAAA00, 0xFF0000AA, 0xFFAA00AA, 0xFF00AAAA, 0xFF000000,
+};
+
+namespace {
+
+using TLevelTable = std::array<std::array<uint8_t, 16>, 4>;
+
+// Per scale, the eight-bit value of each four-bit STE level RRRr.
+const TLevelTable& StLevels()
 {
-    int v = 0;
-    for (int p = 0; p < planes; ++p) {
-        const int word = words[2 * p] << 8 | words[2 * p + 1];
-        v |= ((word >> (15 - x)) & 1) << p;
+    static const TLevelTable table = [] {
+        TLevelTable t{};
+        for (int n = 0; n < 16; ++n) {
+            t[size_t(TStLevels::St)][size_t(n)] = uint8_t(Nearest((n >> 1) * 36.25));
+            t[size_t(TStLevels::StPacked)][size_t(n)] = uint8_t((n >> 1) * 36);
+            t[size_t(TStLevels::Ste)][size_t(n)] = uint8_t(n << 4);
+            t[size_t(TStLevels::SteFull)][size_t(n)] = uint8_t(n * 17);
+        }
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+TColor STPaletteWord(int word, TStLevels levels)
+{
+    const auto& scale = StLevels()[size_t(levels)];
+    auto channel = [&](int shift) {
+        const int v = (word >> shift) & 15;
+        return scale[size_t((v & 7) << 1 | v >> 3)];
+    };
+    return RGBAToColor(channel(8), channel(4), channel(0), 255);
+}
+
+void STPalette(const TByteView& bytes, int64_t at, int count, TStLevels levels, TColor* palette)
+{
+    for (int i = 0; i < count; ++i)
+        palette[i] = STPaletteWord(bytes.WordBE(at + 2 * i), levels);
+}
+
+void InterleavedRow(const TByteView& bytes, int64_t row, int planes, int width, uint8_t* values)
+{
+    std::fill(values, values + width, uint8_t(0));
+    for (int x0 = 0; x0 < width; x0 += 16) {
+        const int64_t group = row + int64_t(x0 / 16) * planes * 2;
+        const int n = std::min(16, width - x0);
+        for (int p = 0; p < planes; ++p) {
+            const int word = bytes.WordBE(group + 2 * p);
+            if (!word)
+                continue;
+            for (int i = 0; i < n; ++i)
+                values[x0 + i] |= uint8_t((word >> (15 - i) & 1) << p);
+        }
     }
-    return v;
+}
+
+void DecodeInterleavedPlanes(const TByteView& bytes, int64_t start, int width, int height, int planes,
+                             int64_t rowBytes, std::span<const TColor> palette, TQBitmap& image)
+{
+    image.SetSizeUncleared(width, height);
+    std::vector<uint8_t> values(static_cast<size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        InterleavedRow(bytes, start + y * rowBytes, planes, width, values.data());
+        TColor* row = image.Row(y);
+        for (int x = 0; x < width; ++x)
+            row[x] = values[size_t(x)] < palette.size() ? palette[values[size_t(x)]] : kBlack;
+    }
+}
+
+void LinePlaneRow(const TByteView& bytes, int64_t row, int64_t planeBytes, int planes, int width, uint32_t* values)
+{
+    std::fill(values, values + width, 0u);
+    for (int p = 0; p < planes; ++p) {
+        const int64_t plane = row + p * planeBytes;
+        for (int x = 0; x < width; x += 8) {
+            const uint8_t b = bytes[plane + x / 8];
+            if (!b)
+                continue;
+            for (int i = 0; i < 8 && x + i < width; ++i)
+                values[x + i] |= uint32_t(Pixel1(b, i)) << p;
+        }
+    }
 }
 
 void DecodeOneBitRows(const TByteView& bytes, int64_t start, TQBitmap& image, int width, int height,

@@ -15,7 +15,10 @@
 #include "app/chrome.h"
 #include "app/desktop_handlers.h"
 #include "app/folder_list.h"
+#include "app/edit_session.h"
+#include "app/folder_stepping.h"
 #include "app/form1.h"
+#include "app/view_modes.h"
 #include "app/image_view.h"
 #include "app/open_with.h"
 #include "app/settings.h"
@@ -34,7 +37,7 @@ QStringList Names(const TFolderList& list)
     return names;
 }
 
-QString Shown(const TForm1& form) { return QFileInfo(form.CurrentFile).fileName(); }
+QString Shown(const TForm1& form) { return QFileInfo(form.Session().CurrentFile()).fileName(); }
 
 QByteArray ReadAll(const QString& path)
 {
@@ -128,60 +131,72 @@ private slots:
         WriteFile(pics.filePath("c.png"), PngBytes(20, 10));
         auto form = MakeWindow(dir.path());
         QTest::keyClick(form.get(), Qt::Key_Space); // no folder listed yet: nothing
-        QVERIFY(form->CurrentFile.isEmpty());
+        QVERIFY(form->Session().CurrentFile().isEmpty());
 
         form->OpenDropped(pics.filePath("b.jpg"));
-        QCOMPARE(Names(form->FolderList()), QStringList({"..", "sub", "a.dat", "b.jpg", "c.png"}));
-        QCOMPARE(form->FolderList().CurrentIndex, 3);
+        QVERIFY(Settled(*form));
+        QCOMPARE(Names(form->Stepping().FolderList()), QStringList({"..", "sub", "a.dat", "b.jpg", "c.png"}));
+        QCOMPARE(form->Stepping().FolderList().CurrentIndex, 3);
         QTest::keyClick(form.get(), Qt::Key_Space);
+        QVERIFY(Settled(*form));
         QCOMPARE(Shown(*form), QString("c.png"));
         QCOMPARE(form->ResolutionText()->text(), QString("20x10, 100%"));
         QTest::keyClick(form.get(), Qt::Key_Space); // the end: nothing more
+        QVERIFY(Settled(*form));
         QCOMPARE(Shown(*form), QString("c.png"));
-        QCOMPARE(form->FolderList().CurrentIndex, 4);
+        QCOMPARE(form->Stepping().FolderList().CurrentIndex, 4);
         QTest::keyClick(form.get(), Qt::Key_Backspace);
+        QVERIFY(Settled(*form));
         QCOMPARE(Shown(*form), QString("b.jpg"));
         // a.dat is skipped silently, the folders are passed over, and the
         // shown picture stays the current entry.
         QTest::keyClick(form.get(), Qt::Key_Backspace);
+        QVERIFY(Settled(*form));
         QCOMPARE(Shown(*form), QString("b.jpg"));
         QCOMPARE(form->StatusText()->text(), QString("b.jpg"));
-        QVERIFY(form->SaveAsEnabled());
-        QCOMPARE(form->FolderList().CurrentIndex, 3);
+        QVERIFY(form->Session().PictureLoaded());
+        QCOMPARE(form->Stepping().FolderList().CurrentIndex, 3);
         QTest::keyClick(form.get(), Qt::Key_Space);
+        QVERIFY(Settled(*form));
         QCOMPARE(Shown(*form), QString("c.png"));
 
         QTest::keyClick(form.get(), Qt::Key_Home);
+        QVERIFY(Settled(*form));
         QCOMPARE(Shown(*form), QString("b.jpg"));
         QTest::keyClick(form.get(), Qt::Key_End);
+        QVERIFY(Settled(*form));
         QCOMPARE(Shown(*form), QString("c.png"));
         // Home does not ask about unsaved changes (AskYesNo would fail).
-        form->ImageModified = true;
+        form->Session().SetImageModified(true);
         QTest::keyClick(form.get(), Qt::Key_Home);
+        QVERIFY(Settled(*form));
         QCOMPARE(Shown(*form), QString("b.jpg"));
 
         // Stepping on asks first.
         QStringList asked;
-        form->Dialogs.AskYesNo = [&](const QString& q) {
+        form->Dialogs().AskYesNo = [&](const QString& q) {
             asked << q;
             return false;
         };
-        form->ImageModified = true;
+        form->Session().SetImageModified(true);
         emit form->Picture("Next")->Pressed();
+        QVERIFY(Settled(*form));
         QCOMPARE(asked, QStringList({"Save changes before closing?"}));
         QCOMPARE(Shown(*form), QString("c.png"));
-        QVERIFY(!form->ImageModified);
+        QVERIFY(!form->Session().ImageModified());
 
         // Yes, then a cancelled save dialog: the changes stay and nothing steps.
-        form->Dialogs.AskYesNo = [](const QString&) { return true; };
-        form->Dialogs.ChooseFileToSave = [](const QStringList&) { return QString(); };
-        form->ImageModified = true;
+        form->Dialogs().AskYesNo = [](const QString&) { return true; };
+        form->Dialogs().ChooseFileToSave = [](const QStringList&, const QString&) { return QString(); };
+        form->Session().SetImageModified(true);
         QTest::keyClick(form.get(), Qt::Key_Backspace);
+        QVERIFY(Settled(*form));
         QCOMPARE(Shown(*form), QString("c.png"));
-        QVERIFY(form->ImageModified);
+        QVERIFY(form->Session().ImageModified());
         form->OpenDropped(pics.filePath("b.jpg"));
+        QVERIFY(Settled(*form));
         QCOMPARE(Shown(*form), QString("c.png"));
-        QVERIFY(form->ImageModified);
+        QVERIFY(form->Session().ImageModified());
     }
 
     void DeleteMovesTheFileToTheTrash()
@@ -197,20 +212,23 @@ private slots:
             WriteFile(pics + "/" + name, PngBytes(8, 8));
         auto form = MakeWindow(dir.path());
         form->OpenDropped(pics + "/a.png");
+        QVERIFY(Settled(*form));
 
         QStringList asked;
         bool answer = false;
-        form->Dialogs.AskYesNo = [&](const QString& q) {
+        form->Dialogs().AskYesNo = [&](const QString& q) {
             asked << q;
             return answer;
         };
         QTest::keyClick(form.get(), Qt::Key_Delete);
+        QVERIFY(Settled(*form));
         QCOMPARE(asked, QStringList({"Are you sure you want to delete file \"a.png\" ?"}));
         QVERIFY(QFile::exists(pics + "/a.png"));
         QCOMPARE(Shown(*form), QString("a.png"));
 
         answer = true;
         QTest::keyClick(form.get(), Qt::Key_Delete);
+        QVERIFY(Settled(*form));
         QVERIFY(!QFile::exists(pics + "/a.png"));
         QCOMPARE(ReadAll(data + "/Trash/files/a.png"), PngBytes(8, 8));
         QVERIFY(ReadAll(data + "/Trash/info/a.png.trashinfo").contains("Path=" + QFile::encodeName(pics) + "/a.png"));
@@ -218,24 +236,26 @@ private slots:
 
         asked.clear();
         QTest::keyClick(form.get(), Qt::Key_F9); // no question
+        QVERIFY(Settled(*form));
         QVERIFY(asked.isEmpty());
         QVERIFY(QFile::exists(data + "/Trash/files/b.png"));
         QCOMPARE(Shown(*form), QString("c.png"));
         // The entries stay; stepping back passes over them without a word.
-        QCOMPARE(int(form->FolderList().Entries.size()), 4);
+        QCOMPARE(int(form->Stepping().FolderList().Entries.size()), 4);
         QTest::keyClick(form.get(), Qt::Key_Backspace);
+        QVERIFY(Settled(*form));
         QCOMPARE(Shown(*form), QString("c.png"));
         QCOMPARE(form->StatusText()->text(), QString("c.png"));
 
         // The grid's delete: never a folder, then the entry goes.
-        form->GridDelete(0);
-        form->GridDelete(4);
+        form->Stepping().GridDelete(0);
+        form->Stepping().GridDelete(4);
         QVERIFY(asked.isEmpty());
-        form->GridDelete(3);
+        form->Stepping().GridDelete(3);
         QCOMPARE(asked, QStringList({"Are you sure you want to delete file \"c.png\" ?"}));
         QVERIFY(QFile::exists(data + "/Trash/files/c.png"));
-        QCOMPARE(Names(form->FolderList()), QStringList({"..", "a.png", "b.png"}));
-        QCOMPARE(form->FolderList().CurrentIndex, 2);
+        QCOMPARE(Names(form->Stepping().FolderList()), QStringList({"..", "a.png", "b.png"}));
+        QCOMPARE(form->Stepping().FolderList().CurrentIndex, 2);
     }
 
     void ADeleteThatFindsNoTrashLeavesTheFile()
@@ -251,13 +271,15 @@ private slots:
         const QString picture = WriteFile(dir.filePath("a.png"), PngBytes(8, 8));
         auto form = MakeWindow(dir.path());
         form->OpenDropped(picture);
+        QVERIFY(Settled(*form));
         QString warned;
-        form->Dialogs.Warn = [&](const QString& m) { warned = m; };
-        form->DeleteFileNow(true);
+        form->Dialogs().Warn = [&](const QString& m) { warned = m; };
+        form->Stepping().DeleteFileNow(true);
+        QVERIFY(Settled(*form));
         QDir::setCurrent(before);
         QCOMPARE(warned, QString("Failed to delete file"));
         QCOMPARE(ReadAll(picture), PngBytes(8, 8));
-        QCOMPARE(form->CurrentFile, picture);
+        QCOMPARE(form->Session().CurrentFile(), picture);
         QVERIFY(!QFile::exists(dir.filePath("work/files/a.png")));
         QVERIFY(!QFile::exists(dir.filePath("work/info/a.png.trashinfo")));
     }
@@ -272,9 +294,9 @@ private slots:
         const QString file = WriteFile(dir.filePath("it's a \"test\"; $(touch x).png"), PngBytes(12, 6));
         {
             auto form = MakeWindow(dir.path());
-            QVERIFY(form->OpenImage(file, true));
-            form->Dialogs.ChooseProgram = [&] { return program; };
-            form->AddProgram();
+            QVERIFY(Opened(*form, file));
+            form->Dialogs().ChooseProgram = [&] { return program; };
+            form->Commands().Run(TCommand::AddProgram);
             QAction* openWith = Entry(form->ViewMenu(), "Open with", "Open with paint");
             QAction* openBmpWith = Entry(form->ViewMenu(), "Open as BMP with", "Open with paint");
             QVERIFY(openWith && openBmpWith);
@@ -289,7 +311,7 @@ private slots:
             edited.fill(qRgba(200, 100, 50, 255));
             edited.setPixel(4, 2, qRgba(1, 2, 3, 0x80));
             QApplication::clipboard()->setImage(edited);
-            form->PasteFromClipboard();
+            form->Session().PasteFromClipboard();
             openBmpWith->trigger();
             const QStringList args = TakeArguments(dir.path());
             QCOMPARE(args.size(), 1);
@@ -331,50 +353,47 @@ private slots:
         entry("sys/applications/gone.desktop", "Exec=/bin/false\nHidden=true\nMimeType=image/bmp;\n");
         entry("data/applications/removed.desktop", "Exec=/bin/false %f\nMimeType=image/bmp;\n");
         entry("sys/applications/only.desktop", "Exec=/bin/false %f\nMimeType=image/x-pelk-test;\n");
+        // A program that is not installed, and one kept out of the menus.
+        entry("sys/applications/uninstalled.desktop",
+              "Exec=/bin/false %f\nTryExec=" + dir.filePath("no-such-program") + "\nMimeType=image/bmp;\n");
+        entry("sys/applications/helper.desktop", "Exec=/bin/false %f\nNoDisplay=true\nMimeType=image/bmp;\n");
+        // PPM is a subclass of the portable anymap.
+        entry("sys/applications/anymap.desktop", "Exec=/bin/false %f\nMimeType=image/x-portable-anymap;\n");
+        // The index that installing desktop entries keeps up to date.
+        WriteFile(dir.filePath("sys/applications/mimeinfo.cache"),
+                  "[MIME Cache]\nimage/bmp=viewer.desktop;gone.desktop;uninstalled.desktop;\n"
+                  "image/png=kde-paint.desktop;\nimage/x-pelk-test=only.desktop;\n"
+                  "image/x-portable-anymap=anymap.desktop;\n");
         WriteFile(dir.filePath("config/mimeapps.list"), "[Default Applications]\nimage/bmp=viewer.desktop;\n"
                                                         "[Removed Associations]\nimage/bmp=removed.desktop;\n");
-        WriteFile(dir.filePath("etc/mimeapps.list"), "[Added Associations]\n"
-                                                     "image/bmp=gone.desktop;removed.desktop;kde-paint.desktop;\n");
-        QStringList ids;
-        for (const TDesktopEntry& e : HandlersForType("image/bmp"))
-            ids << e.Id;
-        QCOMPARE(ids.mid(0, 2), QStringList({"viewer.desktop", "kde-paint.desktop"}));
-        QVERIFY(!ids.contains("gone.desktop") && !ids.contains("removed.desktop"));
+        WriteFile(dir.filePath("etc/mimeapps.list"),
+                  "[Added Associations]\n"
+                  "image/bmp=gone.desktop;removed.desktop;uninstalled.desktop;helper.desktop;kde-paint.desktop;\n");
+        const auto ids = [](const QString& type) {
+            QStringList found;
+            for (const TDesktopHandler& h : HandlersForType(type))
+                found << h.Id;
+            return found;
+        };
+        const QStringList bmp = ids("image/bmp");
+        QCOMPARE(bmp.first(), QString("viewer.desktop"));
+        QVERIFY(bmp.contains("kde-paint.desktop") && bmp.contains("helper.desktop"));
+        for (const char* never : {"gone.desktop", "removed.desktop", "uninstalled.desktop"})
+            QVERIFY2(!bmp.contains(never), never);
         QCOMPARE(EditorForType("image/bmp")->Id, QString("kde-paint.desktop"));
         QVERIFY(!EditorForType("image/x-pelk-test")); // its only handler is the default
+        QVERIFY(ids("image/x-portable-pixmap").contains("anymap.desktop"));
 
         auto form = MakeWindow(dir.path());
         QApplication::clipboard()->setImage(QImage::fromData(PngBytes(4, 4)));
-        form->PasteFromClipboard();
+        form->Session().PasteFromClipboard();
         Entry(form->ViewMenu(), "Open as BMP with", "Associated Editor")->trigger();
+        // The quoted program with a blank in its path gets the file for %f.
         const QStringList args = TakeArguments(dir.path());
         QCOMPARE(args.size(), 2);
         QCOMPARE(args[0], QString("--edit"));
         QVERIFY(args[1].startsWith(dir.filePath("tmp/TmpBmp_")));
         QCOMPARE(DecodeBmpFile(dir.filePath("got.bin")).size(), QSize(4, 4));
-    }
-
-    void ExecLinesBecomeArgumentVectors_data()
-    {
-        QTest::addColumn<QString>("exec");
-        QTest::addColumn<QStringList>("words");
-        const QString f = "/p/a b.bmp";
-        QTest::newRow("file list") << "gimp-2.10 %U" << QStringList{"gimp-2.10", f};
-        QTest::newRow("no code") << "feh" << QStringList{"feh", f};
-        QTest::newRow("quoted program") << "\"/opt/My App/run\" --file=%f --name %c"
-                                        << QStringList{"/opt/My App/run", "--file=" + f, "--name"};
-        QTest::newRow("escapes") << "sh -c \"echo \\\\\"a b\\\\\" \\\\$HOME\" x %f"
-                                 << QStringList{"sh", "-c", "echo \"a b\" $HOME", "x", f};
-        QTest::newRow("percent") << "prog 100%% %f %f" << QStringList{"prog", "100%", f};
-        QTest::newRow("string escape") << "prog\\s--flag %u" << QStringList{"prog", "--flag", f};
-        QTest::newRow("open quote") << "prog \"unterminated %f" << QStringList{};
-        QTest::newRow("empty") << "  " << QStringList{};
-    }
-    void ExecLinesBecomeArgumentVectors()
-    {
-        QFETCH(QString, exec);
-        QFETCH(QStringList, words);
-        QCOMPARE(ExecArguments({"x.desktop", "/apps/x.desktop", exec, {}, {}}, "/p/a b.bmp"), words);
     }
 };
 

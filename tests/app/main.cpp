@@ -73,28 +73,45 @@ std::unique_ptr<TForm1> MakeWindow(const QString& folder, QSize viewSize, QStrin
     auto form = std::make_unique<TForm1>(folder + "/PelkViewer.ini", std::move(arguments));
     // Every dialog a test does not answer itself fails it: a real one
     // would wait for a user.
-    TForm1::TDialogs& d = form->Dialogs;
+    TDialogs& d = form->Dialogs();
     d.AskYesNo = [](const QString& q) -> bool { qFatal("unexpected question %s", qPrintable(q)); };
     d.Inform = d.Warn = d.ShowError = [](const QString& m) { qFatal("unexpected message %s", qPrintable(m)); };
-    d.ChooseFileToOpen = [](const QString&) -> QString { qFatal("unexpected open dialog"); };
-    d.ChooseFileToSave = [](const QStringList&) -> QString { qFatal("unexpected save dialog"); };
+    d.ChooseFileToOpen = [](const QString&, const QString&) -> QString { qFatal("unexpected open dialog"); };
+    d.ChooseFileToSave = [](const QStringList&, const QString&) -> QString { qFatal("unexpected save dialog"); };
     d.ChooseProgram = []() -> QString { qFatal("unexpected program dialog"); };
     d.AskSelectorSize = []() -> std::optional<QSize> { qFatal("unexpected selector dialog"); };
     // No outside converters and no plugin offer: what opens must not depend
     // on the tools installed on the machine, and no question may pop up.
-    form->Tools = {};
+    form->SetTools({});
     if (auto* offer = form->findChild<QTimer*>(QStringLiteral("pluginOfferTimer")))
         offer->stop();
     form->setMaximumHeight(QWIDGETSIZE_MAX);
     // The view spans the client width less 2 and its height less title bar,
-    // toolbar, status line and the gaps between them.
+    // toolbar (one row of pictures), status line and the gaps between them.
     form->setGeometry(0, 0, viewSize.width() + 2, viewSize.height() + 118);
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
         qFatal("window not exposed");
+    // A narrow window has a toolbar of more rows.
+    form->resize(form->width(), form->height() + viewSize.height() - form->View()->height());
     if (form->View()->size() != viewSize)
         qFatal("view is %dx%d", form->View()->width(), form->View()->height());
+    if (!Settled(*form))
+        qFatal("the command line's file did not open");
     return form;
+}
+
+bool Opened(TForm1& form, const QString& path, bool showErrors)
+{
+    std::optional<bool> opened;
+    form.OpenImage(path, showErrors, [&](bool ok) { opened = ok; });
+    (void)QTest::qWaitFor([&] { return opened.has_value(); }, 10000);
+    return opened.value_or(false);
+}
+
+bool Settled(const TForm1& form)
+{
+    return QTest::qWaitFor([&] { return !form.Opening(); }, 10000);
 }
 
 } // namespace pelk::app::test
@@ -108,6 +125,7 @@ int main(int argc, char** argv)
     const TSuite suites[] = {
         {"settings", MakeSettingsTest},   {"theme", MakeThemeTest},
         {"zoom_layout", MakeZoomLayoutTest}, {"window", MakeWindowTest},
+        {"opening", MakeOpeningTest},
         {"single_instance", MakeSingleInstanceTest}, {"edit", MakeEditTest},
         {"folder", MakeFolderTest},
     };

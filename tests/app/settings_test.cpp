@@ -6,7 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/edit_session.h"
+#include "app/folder_stepping.h"
 #include "app/form1.h"
+#include "app/view_modes.h"
 #include "app/ini_file.h"
 #include "app/settings.h"
 #include "tests/app/suites.h"
@@ -52,7 +55,7 @@ private slots:
         QVERIFY(!ReadSingleInstance(dir.filePath("PelkViewer.ini")));
     }
 
-    void ValuesAreReadAsWindowsProfilesRead()
+    void ValuesLoseTheirBlanksAndQuotes()
     {
         QTemporaryDir dir;
         const QString path = WriteFile(dir.filePath("PelkViewer.ini"),
@@ -158,11 +161,11 @@ private slots:
         {
             TForm1 form(path, {});
             QCOMPARE(form.geometry(), QRect(0, 20, 600, 400));
-            QVERIFY(!form.Ticked(TTick::Statusbar));
-            QVERIFY(form.Ticked(TTick::Antialising));
+            QVERIFY(!form.Commands().Checked(TCommand::Statusbar));
+            QVERIFY(form.Commands().Checked(TCommand::Antialising));
             QCOMPARE(form.Settings().Theme, QString("HD_NE"));
             // Minimalist mode hides the toolbar too; its visibility is what is saved.
-            form.ToggleMinimalist();
+            form.Modes().ToggleMinimalist();
         }
         const TSettings s = LoadSettings(path);
         QVERIFY(!s.Statusbar && !s.Toolbar && s.AntialisingOnZoom);
@@ -170,8 +173,8 @@ private slots:
         QCOMPARE(s.Theme, QString("HD_NE"));
         {
             TForm1 form(path, {});
-            QVERIFY(!form.Ticked(TTick::Statusbar) && !form.Ticked(TTick::Toolbar));
-            QVERIFY(!form.Ticked(TTick::Minimalist)); // the mode itself starts off
+            QVERIFY(!form.Commands().Checked(TCommand::Statusbar) && !form.Commands().Checked(TCommand::Toolbar));
+            QVERIFY(!form.Commands().Checked(TCommand::Minimalist)); // the mode itself starts off
         }
     }
 
@@ -181,8 +184,8 @@ private slots:
         const QString path = dir.filePath("PelkViewer.ini");
         TForm1 form(path, {});
         QString told;
-        form.Dialogs.Inform = [&](const QString& m) { told = m; };
-        form.ToggleSingleInstance();
+        form.Dialogs().Inform = [&](const QString& m) { told = m; };
+        form.Commands().Run(TCommand::SingleInstance);
         QVERIFY(ReadSingleInstance(path));
         QCOMPARE(told, QString("Change will take effect restarting the program.\r\n"
                                "Please note other instances can overwrite this setting!"));

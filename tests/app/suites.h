@@ -26,6 +26,7 @@ QObject* MakeSettingsTest();
 QObject* MakeThemeTest();
 QObject* MakeZoomLayoutTest();
 QObject* MakeWindowTest();
+QObject* MakeOpeningTest();
 QObject* MakeSingleInstanceTest();
 QObject* MakeEditTest();
 QObject* MakeFolderTest();
@@ -48,7 +49,15 @@ private:
 };
 
 // A shown main window whose view (with toolbar and status line) has the
-// given size; its settings file lives in `folder`.
+// given size, done with opening the command line's file; its settings file
+// lives in `folder`.
 std::unique_ptr<TForm1> MakeWindow(const QString& folder, QSize viewSize = {1000, 600}, QStringList arguments = {});
+
+// Opens the file through the window and waits for the result: true when its
+// picture is shown.
+bool Opened(TForm1& form, const QString& path, bool showErrors = true);
+// Waits until the window has no open on its way (after a key, a drop or the
+// open command); false when one is still going after ten seconds.
+bool Settled(const TForm1& form);
 
 } // namespace pelk::app::test

@@ -1,5 +1,6 @@
 // The theme setting, the recolouring of the reference pictures, the grid
 // icons and the "Change Theme" dialog.
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QTimer>
@@ -7,7 +8,10 @@
 #include <QTest>
 
 #include "app/chrome.h"
+#include "app/edit_session.h"
+#include "app/folder_stepping.h"
 #include "app/form1.h"
+#include "app/view_modes.h"
 #include "app/theme.h"
 #include "app/theme_pop.h"
 #include "app/theme_table.h"
@@ -141,17 +145,41 @@ private slots:
         QTemporaryDir dir;
         TForm1 form(dir.filePath("PelkViewer.ini"), {});
         TThemePop* pop = form.ThemePop();
-        QTimer::singleShot(0, pop, [pop] {
-            QListWidget* list = pop->List();
-            QCOMPARE(list->count(), 36);
-            QCOMPARE(list->item(0)->text(), QString("Small White"));
-            QCOMPARE(list->item(1)->text(), QString("Big White"));
-            QCOMPARE(list->item(5)->text(), QString("Big Violet"));
+        // Read while the dialog is up, checked once it has closed: a dialog
+        // that did not wait for the user would leave nothing read.
+        bool modal = false;
+        QStringList lines;
+        QTimer::singleShot(0, pop, [&] {
+            modal = QApplication::activeModalWidget() == pop;
+            for (int i = 0; i < pop->List()->count(); ++i)
+                lines << pop->List()->item(i)->text();
             pop->accept();
         });
-        form.ShowThemePop();
+        form.Commands().Run(TCommand::ChangeTheme);
+        QVERIFY(modal);
+        QCOMPARE(lines.size(), 36);
+        QCOMPARE(lines[0], QString("Small White"));
+        QCOMPARE(lines[1], QString("Big White"));
+        QCOMPARE(lines[5], QString("Big Violet"));
         QCOMPARE(TThemePop::SettingOfLine(9), QString("HD_EM"));
         QCOMPARE(TThemePop::SettingOfLine(12), QString("SM_RD"));
+    }
+
+    void ApplyWithNoLineChosenTakesBigViolet()
+    {
+        QTemporaryDir dir;
+        TForm1 form(dir.filePath("PelkViewer.ini"), {});
+        form.SetTheme("SM_BL");
+        TThemePop* pop = form.ThemePop();
+        pop->show();
+        // The list gets the focus from the keyboard, which makes a line
+        // current without choosing it.
+        QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(pop->List(), &focus);
+        QVERIFY(pop->List()->selectedItems().isEmpty());
+        pop->Apply();
+        QCOMPARE(form.Settings().Theme, QString("HD_VI"));
+        pop->hide();
     }
 
     void ApplyingALineThemesTheWindow()

@@ -1,13 +1,23 @@
 // The main window's opening chain and its entry points, the status line it
 // fills, and closing with unsaved changes.
 #include <QDir>
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
+#include <zlib.h>
 
 #include "app/association_list.h"
+#include "app/plugins/plugin_offer.h"
 #include "app/chrome.h"
+#include "app/edit_session.h"
+#include "app/folder_stepping.h"
 #include "app/form1.h"
+#include "app/view_modes.h"
 #include "app/image_view.h"
 #include "app/jpeg_preview.h"
 #include "tests/app/suites.h"
@@ -19,6 +29,17 @@ namespace {
 const QColor kRed(255, 0, 0);
 
 QColor StatusColour(const TForm1& form) { return form.StatusText()->palette().color(QPalette::WindowText); }
+
+// A PNG whose header says 20000 x 20000: its IHDR patched, with its CRC.
+QByteArray HugePng()
+{
+    QByteArray png = PngBytes(1, 1);
+    for (int i = 0; i < 2; ++i)
+        qToBigEndian<quint32>(20000, png.data() + 16 + 4 * i);
+    qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef*>(png.constData() + 12), 17)),
+                          png.data() + 29);
+    return png;
+}
 
 bool AllBlack(const QImage& image)
 {
@@ -49,6 +70,8 @@ private slots:
                                 << "Image \"huge.pgm\" is too big. Max supported is 3000x3000";
         QTest::newRow("code 20") << "big.ppm" << QByteArray("P6 1 1 255\n") << "Image \"big.ppm\" is too big";
         QTest::newRow("code 21") << "empty.ppm" << QByteArray("") << "File \"empty.ppm\" is empty";
+        // More pixels than any picture may have: too big, not unreadable.
+        QTest::newRow("PNG over the pixel cap") << "huge.png" << HugePng() << "Image \"huge.png\" is too big";
     }
     void FailuresShowTheirMessageInRed()
     {
@@ -62,16 +85,16 @@ private slots:
         if (name == "big.ppm")
             QFile(path).resize(47185921); // sparse: one byte over the limit
         auto form = MakeWindow(dir.path());
-        QVERIFY(form->OpenImage(WriteFile(dir.filePath("ok.jpg"), JpegBytes(64, 48)), true));
-        QVERIFY(form->SaveAsEnabled());
+        QVERIFY(Opened(*form, WriteFile(dir.filePath("ok.jpg"), JpegBytes(64, 48))));
+        QVERIFY(form->Session().PictureLoaded());
 
-        QVERIFY(!form->OpenImage(path, true));
+        QVERIFY(!Opened(*form, path));
         QCOMPARE(form->StatusText()->text(), message);
         QCOMPARE(StatusColour(*form), kRed);
         QVERIFY(form->ResolutionText()->text().isEmpty());
         QVERIFY(form->FormatText()->text().isEmpty());
-        QVERIFY(form->CurrentFile.isEmpty());
-        QVERIFY(!form->SaveAsEnabled());
+        QVERIFY(form->Session().CurrentFile().isEmpty());
+        QVERIFY(!form->Session().PictureLoaded());
         // The picture turns black and keeps its size.
         QCOMPARE(form->View()->Image().size(), QSize(64, 48));
         QVERIFY(AllBlack(form->View()->Image()));
@@ -82,21 +105,19 @@ private slots:
         QTemporaryDir dir;
         auto form = MakeWindow(dir.path());
         const QString path = WriteFile(dir.filePath("holiday.JPG"), JpegBytes(640, 480));
-        QVERIFY(form->OpenImage(path, true));
-        QCOMPARE(form->CurrentFile, path);
+        QVERIFY(Opened(*form, path));
+        QCOMPARE(form->Session().CurrentFile(), path);
         QCOMPARE(form->StatusText()->text(), QString("holiday.JPG"));
         QCOMPARE(form->ResolutionText()->text(), QString("640x480, 100%"));
         QCOMPARE(form->FormatText()->text(), QString("JPG Image"));
         QVERIFY(StatusColour(*form) != kRed);
         QCOMPARE(StatusColour(*form), form->ResolutionText()->palette().color(QPalette::WindowText));
-        QVERIFY(form->SaveAsEnabled());
+        QVERIFY(form->Session().PictureLoaded());
         QCOMPARE(form->View()->Image().size(), QSize(640, 480));
 
+        // Nothing plays yet: every picture is a still one.
         form->ShowDetails("/somewhere/clip.gif", "GIF");
         QCOMPARE(form->FormatText()->text(), QString("GIF Image"));
-        form->AnimationKind = 1;
-        form->ShowDetails("/somewhere/clip.gif", "GIF");
-        QCOMPARE(form->FormatText()->text(), QString("GIF Animation"));
     }
 
     void ShowErrorsFalseKeepsWhatWasShown()
@@ -104,14 +125,14 @@ private slots:
         QTemporaryDir dir;
         auto form = MakeWindow(dir.path());
         const QString good = WriteFile(dir.filePath("a.png"), PngBytes(30, 20));
-        QVERIFY(form->OpenImage(good, true));
-        QVERIFY(!form->OpenImage(WriteFile(dir.filePath("b.xyz"), "hello"), false));
+        QVERIFY(Opened(*form, good));
+        QVERIFY(!Opened(*form, WriteFile(dir.filePath("b.xyz"), "hello"), false));
         QCOMPARE(form->StatusText()->text(), QString("a.png"));
-        QCOMPARE(form->CurrentFile, good);
-        QVERIFY(form->SaveAsEnabled());
+        QCOMPARE(form->Session().CurrentFile(), good);
+        QVERIFY(form->Session().PictureLoaded());
         QVERIFY(!AllBlack(form->View()->Image()));
         // A refused extension is reported all the same.
-        QVERIFY(!form->OpenImage(WriteFile(dir.filePath("notes.zip"), "PK"), false));
+        QVERIFY(!Opened(*form, WriteFile(dir.filePath("notes.zip"), "PK"), false));
         QCOMPARE(form->StatusText()->text(), QString("File \"notes.zip\" is not an image"));
         QVERIFY(AllBlack(form->View()->Image()));
     }
@@ -120,9 +141,9 @@ private slots:
     {
         QTemporaryDir dir;
         auto form = MakeWindow(dir.path());
-        form->ToggleStatusbar(); // hidden: a failure shows it again
-        QVERIFY(!form->OpenImage(dir.filePath("gone.png"), true));
-        QVERIFY(form->Ticked(TTick::Statusbar));
+        form->Modes().ToggleStatusbar(); // hidden: a failure shows it again
+        QVERIFY(!Opened(*form, dir.filePath("gone.png")));
+        QVERIFY(form->Commands().Checked(TCommand::Statusbar));
         QCOMPARE(form->StatusText()->text(), QString("File \"gone.png\" does not exist"));
         form->Resizer();
         QVERIFY(form->StatusText()->text().isEmpty());
@@ -134,16 +155,16 @@ private slots:
         const QString path = WriteFile(dir.filePath("big.jpg"), JpegBytes(4000, 3000));
         WriteFile(dir.filePath("other.png"), PngBytes(2, 2));
         auto form = MakeWindow(dir.path(), {1000, 700}, {path});
-        QCOMPARE(form->CurrentFile, path);
+        QCOMPARE(form->Session().CurrentFile(), path);
         QCOMPARE(form->ResolutionText()->text(), QString("4000x3000, 20%"));
         // The folder is listed: parent entry, then the files by name.
-        QCOMPARE(int(form->FolderList().Entries.size()), 3);
-        QCOMPARE(form->FolderList().Entries[form->FolderList().CurrentIndex].Path, path);
+        QCOMPARE(int(form->Stepping().FolderList().Entries.size()), 3);
+        QCOMPARE(form->Stepping().FolderList().Entries[form->Stepping().FolderList().CurrentIndex].Path, path);
         // Showing the window again opens nothing.
         form->ClearImage("gone");
         form->hide();
         form->show();
-        QVERIFY(form->CurrentFile.isEmpty());
+        QVERIFY(form->Session().CurrentFile().isEmpty());
     }
 
     void TheCommandLinesPictureMayArriveAfterTheWindow()
@@ -154,16 +175,21 @@ private slots:
         {
             TForm1 form(dir.filePath("PelkViewer.ini"), {path}, StartEarlyOpen(path));
             form.show();
-            QTRY_COMPARE(form.CurrentFile, path);
+            QTRY_COMPARE(form.Session().CurrentFile(), path);
             QCOMPARE(form.View()->Image().size(), QSize(3000, 2000));
             QCOMPARE(form.FormatText()->text(), QString("JPG Image"));
         }
-        // What the user opens before the picture is ready stays.
-        TForm1 form(dir.filePath("PelkViewer.ini"), {path}, StartEarlyOpen(path));
+        // What the user opens before the picture is ready stays, also once
+        // that decode has ended and whatever it sent has been handled.
+        TEarlyOpen early = StartEarlyOpen(path);
+        TForm1 form(dir.filePath("PelkViewer.ini"), {path}, early);
         form.show();
-        QVERIFY(form.OpenImage(other, true));
-        QTest::qWait(300);
-        QCOMPARE(form.CurrentFile, other);
+        QVERIFY(Opened(form, other));
+        early.Result.waitForFinished();
+        early.Preview.waitForFinished();
+        QCoreApplication::processEvents();
+        QCOMPARE(form.Session().CurrentFile(), other);
+        QCOMPARE(form.View()->Image().size(), QSize(4, 4));
     }
 
     void LargeJpegsHaveAQuickLook()
@@ -175,7 +201,12 @@ private slots:
         // The test picture's red grows to the right, green downwards, blue is 128.
         const QRgb corner = look.Picture.pixel(299, 224);
         QVERIFY(qRed(corner) > 230 && qGreen(corner) > 230 && std::abs(qBlue(corner) - 128) < 12);
-        QVERIFY(ReadJpegPreview(WriteFile(dir.filePath("small.jpg"), JpegBytes(640, 480))).Picture.isNull());
+        // From 4 megapixels down to 2 a look comes first too, which is what
+        // makes such a picture show sooner than the whole one.
+        QCOMPARE(ReadJpegPreview(WriteFile(dir.filePath("4mp.jpg"), JpegBytes(2309, 1732))).Picture.size(),
+                 QSize(289, 217));
+        QVERIFY(!ReadJpegPreview(WriteFile(dir.filePath("2mp.jpg"), JpegBytes(1640, 1220))).Picture.isNull());
+        QVERIFY(ReadJpegPreview(WriteFile(dir.filePath("small.jpg"), JpegBytes(1600, 1200))).Picture.isNull());
         QVERIFY(ReadJpegPreview(WriteFile(dir.filePath("text.jpg"), "not a picture")).Picture.isNull());
         QVERIFY(ReadJpegPreview(dir.filePath("missing.jpg")).Picture.isNull());
     }
@@ -211,11 +242,13 @@ private slots:
         WriteFile(folder + "/c.png", PngBytes(6, 6));
         auto form = MakeWindow(dir.path());
         form->OpenDropped(folder + "/c.png");
-        QCOMPARE(form->CurrentFile, folder + "/c.png");
+        QVERIFY(Settled(*form));
+        QCOMPARE(form->Session().CurrentFile(), folder + "/c.png");
         // A folder opens its first file, never the thumbnail cache.
         form->OpenDropped(folder);
-        QCOMPARE(form->CurrentFile, first);
-        QCOMPARE(form->FolderList().Entries.front().State, kThumbFolder);
+        QVERIFY(Settled(*form));
+        QCOMPARE(form->Session().CurrentFile(), first);
+        QCOMPARE(form->Stepping().FolderList().Entries.front().State, kThumbFolder);
     }
 
     void OpenCommandUsesTheFilter()
@@ -224,38 +257,102 @@ private slots:
         auto form = MakeWindow(dir.path());
         const QString path = WriteFile(dir.filePath("one.png"), PngBytes(8, 8));
         QString offered;
-        form->Dialogs.ChooseFileToOpen = [&](const QString& filter) {
+        form->Dialogs().ChooseFileToOpen = [&](const QString& filter, const QString&) {
             offered = filter;
             return path;
         };
         form->OpenCommand();
-        QCOMPARE(form->CurrentFile, path);
+        QVERIFY(Settled(*form));
+        QCOMPARE(form->Session().CurrentFile(), path);
         QVERIFY(offered.startsWith("All files (*);;All supported images (*.16 *.233 *.2B *.2b"));
         QVERIFY(offered.endsWith("*.yuv)"));
         QVERIFY(offered.contains(" *.KOA *.koa "));
         QCOMPARE(int(AssociationList().size()), 342);
-        form->Dialogs.ChooseFileToOpen = [](const QString&) { return QString(); };
+        form->Dialogs().ChooseFileToOpen = [](const QString&, const QString&) { return QString(); };
         form->OpenCommand(); // cancelled: nothing changes
-        QCOMPARE(form->CurrentFile, path);
+        QCOMPARE(form->Session().CurrentFile(), path);
+    }
+
+    void TheOpenDialogStartsWhereThePictureIs()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("pics");
+        QDir(dir.path()).mkpath("home");
+        TEnvironment env{{"HOME", dir.filePath("home")}};
+        auto form = MakeWindow(dir.path());
+        QStringList folders;
+        QString answer;
+        form->Dialogs().ChooseFileToOpen = [&](const QString&, const QString& folder) {
+            folders << folder;
+            return answer;
+        };
+        form->OpenCommand(); // nothing shown or listed yet: home
+        answer = WriteFile(dir.filePath("pics/one.png"), PngBytes(8, 8));
+        form->OpenCommand();
+        QVERIFY(Settled(*form));
+        answer.clear();
+        form->OpenCommand(); // beside the shown picture
+        form->ClearImage("gone");
+        form->OpenCommand(); // nothing shown: the folder listed
+        QCOMPARE(folders, QStringList({dir.filePath("home"), dir.filePath("home"), dir.filePath("pics"),
+                                       dir.filePath("pics")}));
+    }
+
+    void ThePluginOfferWaitsUntilItCanInstall()
+    {
+        QTemporaryDir dir;
+        QWidget window;
+        // Any question that comes up is noted and answered No.
+        QStringList asked;
+        QTimer answerer;
+        answerer.callOnTimeout([&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked << box->text();
+                box->reject();
+            }
+        });
+        answerer.start(20);
+        const auto offerOnce = [&](const TPluginSettings& settings) {
+            TPluginOffer offer(settings, false, &window, dir.filePath("tools"));
+            QSignalSpy made(&offer, &TPluginOffer::offerMade);
+            QTimer* timer = offer.findChild<QTimer*>("pluginOfferTimer");
+            timer->start(0);
+            // Fired, and any question it asked is gone.
+            if (!QTest::qWaitFor([&] { return !timer->isActive(); }))
+                return qsizetype(-1);
+            return made.count();
+        };
+        // The maker's host but no digest to trust a download by: no offer,
+        // and the offer stays to be made once it can install.
+        TPluginSettings settings;
+        QCOMPARE(offerOnce(settings), 0);
+        QVERIFY(asked.isEmpty());
+        settings.PluginsDigest = QString(64, 'a');
+        settings.MainHost.clear();
+        QCOMPARE(offerOnce(settings), 0);
+        QVERIFY(asked.isEmpty());
+        settings.MainHost = "https://main.test";
+        QCOMPARE(offerOnce(settings), 1);
+        QCOMPARE(asked, QStringList({kPluginOfferQuestion}));
     }
 
     void ClosingWithChangesCanBeCancelled()
     {
         QTemporaryDir dir;
         auto form = MakeWindow(dir.path());
-        QVERIFY(form->OpenImage(WriteFile(dir.filePath("one.png"), PngBytes(8, 8)), true));
-        form->ImageModified = true;
+        QVERIFY(Opened(*form, WriteFile(dir.filePath("one.png"), PngBytes(8, 8))));
+        form->Session().SetImageModified(true);
         QString asked;
-        form->Dialogs.AskYesNo = [&](const QString& q) {
+        form->Dialogs().AskYesNo = [&](const QString& q) {
             asked = q;
             return true;
         };
-        form->Dialogs.ChooseFileToSave = [](const QStringList&) { return QString(); };
+        form->Dialogs().ChooseFileToSave = [](const QStringList&, const QString&) { return QString(); };
         QVERIFY(!form->close());
         QCOMPARE(asked, QString("Save changes before closing?"));
         QVERIFY(form->isVisible());
         QCOMPARE(form->StatusText()->text(), QString("one.png"));
-        form->Dialogs.AskYesNo = [](const QString&) { return false; };
+        form->Dialogs().AskYesNo = [](const QString&) { return false; };
         QVERIFY(form->close());
     }
 
@@ -263,22 +360,22 @@ private slots:
     {
         QTemporaryDir dir;
         auto form = MakeWindow(dir.path());
-        QVERIFY(form->OpenImage(WriteFile(dir.filePath("one.png"), PngBytes(64, 64)), true));
-        form->AdjustZoom();
+        QVERIFY(Opened(*form, WriteFile(dir.filePath("one.png"), PngBytes(64, 64))));
+        form->Modes().AdjustZoom();
         QTest::keyClick(form.get(), Qt::Key_Plus);
-        QCOMPARE(form->ZoomIndex(), 10);
+        QCOMPARE(form->Modes().ZoomIndex(), 10);
         QTest::keyClick(form.get(), Qt::Key_Minus, Qt::KeypadModifier);
-        QCOMPARE(form->ZoomIndex(), 9);
+        QCOMPARE(form->Modes().ZoomIndex(), 9);
         QTest::keyClick(form.get(), Qt::Key_A, Qt::ControlModifier);
-        QVERIFY(form->Ticked(TTick::Antialising));
+        QVERIFY(form->Commands().Checked(TCommand::Antialising));
         QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier); // F ignores the modifiers
-        QVERIFY(form->Ticked(TTick::FitToScreen));
+        QVERIFY(form->Commands().Checked(TCommand::FitToScreen));
         QTest::keyClick(form.get(), Qt::Key_F11);
-        QVERIFY(form->Ticked(TTick::FullScreen));
+        QVERIFY(form->Commands().Checked(TCommand::Fullscreen));
         QTest::keyClick(form.get(), Qt::Key_Escape);
-        QVERIFY(!form->Ticked(TTick::FullScreen));
+        QVERIFY(!form->Commands().Checked(TCommand::Fullscreen));
         QTest::keyClick(form.get(), Qt::Key_T, Qt::ControlModifier);
-        QVERIFY(form->Ticked(TTick::StayOnTop));
+        QVERIFY(form->Commands().Checked(TCommand::StayOnTop));
         QVERIFY(form->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(form->acceptDrops());
     }
@@ -298,7 +395,7 @@ private slots:
         for (const char* hint : later)
             QVERIFY2(form->Picture(hint) && !form->Picture(hint)->isEnabled(), hint);
         emit form->Picture("Zoom In")->Pressed();
-        QCOMPARE(form->ZoomIndex(), 10);
+        QCOMPARE(form->Modes().ZoomIndex(), 10);
     }
 };
 

@@ -6,9 +6,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/chrome.h"
+#include "app/edit_session.h"
+#include "app/folder_stepping.h"
 #include "app/form1.h"
+#include "app/view_modes.h"
 #include "app/image_view.h"
 #include "app/layout.h"
+#include "app/theme.h"
 #include "app/zoom.h"
 #include "tests/app/suites.h"
 
@@ -31,7 +36,7 @@ void Show(TForm1& form, const QImage& image)
 {
     form.View()->SetImage(image);
     form.ShowDetails("/tmp/picture.png", "PNG");
-    form.AdjustZoom();
+    form.Modes().AdjustZoom();
 }
 
 } // namespace
@@ -80,18 +85,57 @@ private slots:
         QTemporaryDir dir;
         auto form = MakeWindow(dir.path());
         Show(*form, Stripes(4000, 3000));
-        QCOMPARE(form->ZoomIndex(), 4); // the smaller of 1000 / 4000 and 600 / 3000
+        QCOMPARE(form->Modes().ZoomIndex(), 4); // the smaller of 1000 / 4000 and 600 / 3000
         QCOMPARE(form->ResolutionText()->text(), QString("4000x3000, 20%"));
         for (int i = 0; i < 20; ++i)
-            form->ZoomIn();
-        QCOMPARE(form->ZoomIndex(), 19);
+            form->Modes().ZoomIn();
+        QCOMPARE(form->Modes().ZoomIndex(), 19);
         QCOMPARE(form->View()->Scale(), 16.0);
         for (int i = 0; i < 20; ++i)
-            form->ZoomOut();
-        QCOMPARE(form->ZoomIndex(), 0);
+            form->Modes().ZoomOut();
+        QCOMPARE(form->Modes().ZoomIndex(), 0);
         QCOMPARE(form->ResolutionText()->text(), QString("4000x3000, 5%"));
-        form->Zoom100();
+        form->Modes().Zoom100();
         QCOMPARE(form->ResolutionText()->text(), QString("4000x3000, 100%"));
+    }
+
+    void WithoutPictureZoomShowsNoResolution()
+    {
+        QTemporaryDir dir;
+        auto form = MakeWindow(dir.path());
+        QTest::keyClick(form.get(), Qt::Key_Plus);
+        QCOMPARE(form->Modes().ZoomIndex(), 10);
+        QCOMPARE(form->ResolutionText()->text(), QString());
+        // After a failure the black picture left behind is no picture either.
+        Show(*form, Stripes(40, 30));
+        form->ClearImage("gone");
+        QTest::keyClick(form.get(), Qt::Key_Minus);
+        QCOMPARE(form->ResolutionText()->text(), QString());
+        Show(*form, Stripes(40, 30));
+        QCOMPARE(form->ResolutionText()->text(), QString("40x30, 100%"));
+    }
+
+    void MaximizedTheMaximizePictureRestores()
+    {
+        QTemporaryDir dir;
+        auto form = MakeWindow(dir.path());
+        TPicture* maximize = form->Picture("Maximize");
+        const QString theme = form->Settings().Theme;
+        QCOMPARE(maximize->Picture(), LoadThemedPicture("max", theme));
+        emit maximize->Clicked();
+        QTRY_VERIFY(form->isMaximized());
+        QCOMPARE(maximize->Picture(), LoadThemedPicture("restore", theme));
+        form->SetTheme("SM_EM"); // a new theme keeps the picture's part
+        QCOMPARE(maximize->Picture(), LoadThemedPicture("restore", "SM_EM"));
+        emit maximize->Clicked();
+        QTRY_VERIFY(!form->isMaximized());
+        QCOMPARE(maximize->Picture(), LoadThemedPicture("max", "SM_EM"));
+        // Drawn in both sets, as large as the picture it stands in for.
+        for (const char* set : {"restore_sm", "restore_hd"}) {
+            const QImage picture = LoadPictureResource(set);
+            QVERIFY2(!picture.isNull(), set);
+            QCOMPARE(picture.size(), LoadPictureResource(QString(set).replace("restore", "max")).size());
+        }
     }
 
     void FitModeEnlargesAndZoomGoesOnFromTheStepBelow()
@@ -100,14 +144,14 @@ private slots:
         auto form = MakeWindow(dir.path());
         Show(*form, Stripes(200, 100));
         QCOMPARE(form->View()->Scale(), 1.0);
-        form->ToggleFitToScreen();
-        QVERIFY(form->Ticked(TTick::FitToScreen));
+        form->Modes().ToggleFitToScreen();
+        QVERIFY(form->Commands().Checked(TCommand::FitToScreen));
         QCOMPARE(form->View()->Scale(), 5.0);
         QCOMPARE(form->ResolutionText()->text(), QString("200x100, 500%"));
-        form->ZoomIn();
-        QCOMPARE(form->ZoomIndex(), 14);
+        form->Modes().ZoomIn();
+        QCOMPARE(form->Modes().ZoomIndex(), 14);
         QCOMPARE(form->View()->Scale(), 5.0);
-        form->ToggleFitToScreen(); // off: the scale stays
+        form->Modes().ToggleFitToScreen(); // off: the scale stays
         QCOMPARE(form->View()->Scale(), 5.0);
     }
 
@@ -116,8 +160,8 @@ private slots:
         QTemporaryDir dir;
         auto form = MakeWindow(dir.path(), {600, 300});
         Show(*form, Stripes(8, 8));
-        form->ZoomIn();
-        form->ZoomIn(); // 200 %
+        form->Modes().ZoomIn();
+        form->Modes().ZoomIn(); // 200 %
         QVERIFY(!form->View()->Smooth());
         QImage shot = form->View()->viewport()->grab().toImage();
         const QPoint o((600 - 16) / 2, (300 - 16) / 2);
@@ -125,15 +169,15 @@ private slots:
         QCOMPARE(shot.pixel(o + QPoint(1, 3)), 0xFF000000u);
         QCOMPARE(shot.pixel(o + QPoint(2, 3)), 0xFFFFFFFFu);
         QCOMPARE(shot.pixel(o + QPoint(3, 3)), 0xFFFFFFFFu);
-        form->ToggleAntialising();
+        form->Modes().ToggleAntialising();
         QVERIFY(form->View()->Smooth());
         shot = form->View()->viewport()->grab().toImage();
         const int grey = qRed(shot.pixel(o + QPoint(4, 3)));
         QVERIFY2(grey > 20 && grey < 235, qPrintable(QString::number(grey)));
-        form->ToggleAntialising();
-        form->Zoom100();
-        form->ZoomOut();
-        form->ZoomOut(); // 50 %: smooth whatever the tick says
+        form->Modes().ToggleAntialising();
+        form->Modes().Zoom100();
+        form->Modes().ZoomOut();
+        form->Modes().ZoomOut(); // 50 %: smooth whatever the tick says
         QVERIFY(form->View()->Smooth());
         shot = form->View()->viewport()->grab().toImage();
         const QPoint half((600 - 4) / 2, (300 - 4) / 2);
@@ -145,15 +189,17 @@ private slots:
     {
         QTemporaryDir dir;
         auto form = MakeWindow(dir.path());
-        form->ToggleStatusbar();
-        QVERIFY(!form->Ticked(TTick::Statusbar));
-        form->GoFullscreen();
-        QVERIFY(form->Ticked(TTick::FullScreen));
-        QVERIFY(!form->Ticked(TTick::Toolbar));
-        form->LeaveFullscreen();
-        QVERIFY(!form->Ticked(TTick::FullScreen));
-        QVERIFY(!form->Ticked(TTick::Statusbar));
-        QVERIFY(form->Ticked(TTick::Toolbar));
+        form->Modes().ToggleStatusbar();
+        QVERIFY(!form->Commands().Checked(TCommand::Statusbar));
+        form->Modes().GoFullscreen();
+        QVERIFY(form->Commands().Checked(TCommand::Fullscreen));
+        QVERIFY(!form->Commands().Checked(TCommand::Toolbar));
+        // The picture takes the whole screen, without the window's thin frame.
+        QTRY_COMPARE(form->View()->geometry(), form->rect());
+        form->Modes().LeaveFullscreen();
+        QVERIFY(!form->Commands().Checked(TCommand::Fullscreen));
+        QVERIFY(!form->Commands().Checked(TCommand::Statusbar));
+        QVERIFY(form->Commands().Checked(TCommand::Toolbar));
     }
 
     void WheelZoomsAndCtrlWheelScrolls()
@@ -164,12 +210,12 @@ private slots:
         QWheelEvent up(QPointF(50, 50), QPointF(50, 50), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
                        Qt::NoScrollPhase, false);
         QApplication::sendEvent(form->View()->viewport(), &up);
-        QCOMPARE(form->ZoomIndex(), 10);
+        QCOMPARE(form->Modes().ZoomIndex(), 10);
         const int before = form->View()->verticalScrollBar()->value();
         QWheelEvent down(QPointF(50, 50), QPointF(50, 50), {}, {0, -120}, Qt::NoButton, Qt::ControlModifier,
                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(form->View()->viewport(), &down);
-        QCOMPARE(form->ZoomIndex(), 10); // Ctrl scrolls instead
+        QCOMPARE(form->Modes().ZoomIndex(), 10); // Ctrl scrolls instead
         QCOMPARE(form->View()->verticalScrollBar()->value() - before, 15); // 10 times the scale 1.5
     }
 
@@ -196,6 +242,8 @@ private slots:
         QCOMPARE(l.View.top(), 34);
         in.Toolbar = in.Statusbar = false;
         QCOMPARE(ComputeLayout(in).View, QRect(1, 1, 1000, 615));
+        in.Frame = false;
+        QCOMPARE(ComputeLayout(in).View, QRect(0, 0, 1002, 617));
 
         in = {};
         in.Client = {1002, 617};
@@ -205,6 +253,46 @@ private slots:
         QCOMPARE(l.Grid, QRect(502, 83, 499, 499));
         QCOMPARE(l.StatusLine, QRect(1, 583, 500, 33));
         QCOMPARE(l.SecondStatus, QRect(502, 583, 499, 33));
+    }
+
+    void ANarrowWindowWrapsTheToolbar()
+    {
+        QTemporaryDir dir;
+        auto form = MakeWindow(dir.path(), {598, 400});
+        QWidget* toolbar = form->Picture("Undo")->parentWidget();
+        const char* const hints[] = {"Undo", "Browse Images", "Effects", "Copy", "Paste", "Previous", "Next",
+                                     "Previous Frame", "Next Frame", "Print", "Scan", "Zoom Out", "Zoom 100%",
+                                     "Zoom In", "Website Screenshot", "Youtube Screenshot", "Desktop Screenshot",
+                                     "Show Selector", "Save As Screensaver", "Toggle Fullscreen", "Delete Image"};
+        // Every picture shows, whole, and none covers another.
+        QList<QRect> places;
+        for (const char* hint : hints) {
+            TPicture* p = form->Picture(hint);
+            QVERIFY2(p->isVisible(), hint);
+            QVERIFY2(toolbar->rect().contains(p->geometry()), hint);
+            for (const QRect& other : places)
+                QVERIFY2(!other.intersects(p->geometry()), hint);
+            places << p->geometry();
+        }
+        QCOMPARE(toolbar->height(), 2 * kToolbarHeight);
+        QCOMPARE(form->View()->y(), toolbar->geometry().bottom() + 2);
+        // Wide enough, one row again.
+        form->resize(1200, form->height());
+        QCOMPARE(toolbar->height(), kToolbarHeight);
+        QCOMPARE(form->Picture("Delete Image")->y(), 0);
+
+        // Groups wrap whole, and their separator stays behind.
+        const TToolbarFlow flow = FlowToolbar({10, 5, 10, 10, 5, 10}, {false, true, false, false, true, false}, 36);
+        QCOMPARE(flow.Rows, 2);
+        QCOMPARE(flow.Places[2], std::optional(QPoint(15, 0)));
+        QCOMPARE(flow.Places[3], std::optional(QPoint(25, 0)));
+        QVERIFY(!flow.Places[4]);
+        QCOMPARE(flow.Places[5], std::optional(QPoint(0, kToolbarHeight)));
+        // A group wider than the toolbar goes picture by picture.
+        const TToolbarFlow wide = FlowToolbar({10, 5, 30, 30}, {false, true, false, false}, 36);
+        QCOMPARE(wide.Rows, 3);
+        QVERIFY(!wide.Places[1]);
+        QCOMPARE(wide.Places[3], std::optional(QPoint(0, 2 * kToolbarHeight)));
     }
 
     void LongNamesKeepTheirStartAndExtension()
@@ -221,7 +309,7 @@ private slots:
         QCOMPARE(FitFileName(name, 3, m), QString("?"));
     }
 
-    void TheWindowsStatusTextIsFitted()
+    void TheStatusTextFitsTheWindow()
     {
         QTemporaryDir dir;
         auto form = MakeWindow(dir.path(), {480, 300});

@@ -268,5 +268,27 @@ TEST(TQFile, AFailedDiskWriteIsReported)
     ::close(full);
 }
 
+TEST(TQFile, LargeBuffersKeepTheirBytesAsTheyGrow)
+{
+    // Past a few MiB the buffer moves to blocks of whole huge pages.
+    TQFile f(":memory", "w");
+    test::Bytes chunk(300000);
+    for (int i = 0; i < 20; ++i) {
+        for (size_t j = 0; j < chunk.size(); ++j)
+            chunk[j] = uint8_t(i * 7 + j);
+        f.WriteBytes(chunk.data(), chunk.size());
+    }
+    f.Seek(f.Size() + 5000000); // a gap across the next growth reads 0
+    f.WriteByte(0x42);
+    f.Reserve(64 << 20);
+    ASSERT_EQ(f.Size(), 6000000 + 5000001);
+    for (int i = 0; i < 20; ++i)
+        for (size_t j = 0; j < chunk.size(); j += 997)
+            ASSERT_EQ(f.Data()[size_t(i) * chunk.size() + j], uint8_t(i * 7 + j)) << i << " " << j;
+    for (int64_t k = 6000000; k < 11000000; k += 4999)
+        ASSERT_EQ(f.Data()[k], 0) << k;
+    EXPECT_EQ(f.Data()[11000000], 0x42);
+}
+
 } // namespace
 } // namespace pelk

@@ -70,5 +70,32 @@ TEST(RunLength, HostileStreamsEndAndStayBounded)
     EXPECT_LE(dst.Size(), 1000);
 }
 
+TEST(RunLength, RowDecodersInPlace)
+{
+    const struct {
+        const char* name;
+        Bytes in;
+        int sampleBytes; // 0: Sun byte encoding
+        size_t rowSize;
+        Bytes out;
+        int64_t used;
+    } cases[] = {
+        {"Sgi literal, repeat and the end code", B("\x82\x01\x02\x03\x07\x00\x09"), 1, 6, B("\x01\x02\x07\x07\x07\x00"), 6},
+        {"Sgi runs clipped to the row", B("\x05\x07\x83\x01\x02\x03"), 1, 3, B("\x07\x07\x07"), 2},
+        {"Sgi literal past the data", B("\x85\x01\x02"), 1, 4, B("\x01\x02\x00\x00"), 3},
+        {"Sgi words keep their high byte", B("\x00\x82\x12\x34\x56\x78\x00\x02\x9A\xBC"), 2, 4,
+         B("\x12\x56\x9A\x9A"), 10},
+        {"Sun runs, the escaped 0x80, literals", B("\x80\x02\x05\x80\x00\x07"), 0, 6, B("\x05\x05\x05\x80\x07\x00"), 6},
+        {"Sun run cut short", B("\x01\x80\x04"), 0, 3, B("\x01\x00\x00"), 3},
+        {"Sun run clipped to the buffer", B("\x80\xFF\x01\x02"), 0, 4, B("\x01\x01\x01\x01"), 3},
+    };
+    for (const auto& c : cases) {
+        Bytes row(c.rowSize, 0xEE);
+        const int64_t used = c.sampleBytes ? UnpackSgiRow(c.in, row, c.sampleBytes) : UnpackSunRle(c.in, row);
+        EXPECT_EQ(row, c.out) << c.name;
+        EXPECT_EQ(used, c.used) << c.name;
+    }
+}
+
 } // namespace
 } // namespace pelk

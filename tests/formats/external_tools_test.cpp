@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 
 #include "formats/codec_bmp.h"
 #include "formats/codec_png.h"
@@ -255,9 +256,7 @@ TEST(ExternalTools, ToolStepTriesTheLoadersInTheirOrder)
 TEST(ExternalTools, MissingToolsAreNotRun)
 {
     test::TempDir dir;
-    int pumped = 0;
     TToolOptions options = Only(dir.Path());
-    options.Pump = [&] { ++pumped; };
     using TLoader = int (*)(const std::string&, TQBitmap&, const TToolOptions&);
     const std::pair<const char*, TLoader> cases[] = {
         {"a.pdf", GetPDF},    {"a.flif", GetFLIF},   {"a.webp", GetWEBP},       {"a.bpg", GetBPG},
@@ -269,7 +268,6 @@ TEST(ExternalTools, MissingToolsAreNotRun)
         TQBitmap image;
         EXPECT_EQ(loader(dir.Write(file, B("data")), image, options), kUnreadable);
     }
-    EXPECT_EQ(pumped, 0);
     EXPECT_TRUE(FindTool(TTool::Nc, options).empty());
     // The search path knows only Linux names, so netcat never stands in for nc.
     WriteTool(dir.Path(), "nc", Script("exit 0"));
@@ -290,18 +288,52 @@ TEST(ExternalTools, ToolThatNeverEndsIsKilledAtTheTimeLimit)
     WriteTool(tools, "dwebp",
               Script("printf '%s' \"$4\" > " + dir.File("output") + "\n: > \"$4\"\nsleep 1000 &\necho $! > " +
                      dir.File("child") + "\necho $$ > " + dir.File("tool") + "\nexec sleep 1000"));
-    int pumped = 0;
     TToolOptions options = Only(tools);
-    options.TimeLimit = std::chrono::milliseconds(300);
-    options.Pump = [&] { ++pumped; };
+    // Long enough for a loaded machine's shell to reach its last line.
+    options.TimeLimit = std::chrono::milliseconds(1500);
     TQBitmap image;
     EXPECT_EQ(GetWEBP(dir.Write("slow.webp", B("RIFF")), image, options), kUnreadable);
-    EXPECT_GT(pumped, 0);
-    EXPECT_TRUE(test::ProcessGone(dir.File("tool")));
-    EXPECT_TRUE(test::ProcessGone(dir.File("child")));
+    EXPECT_TRUE(test::WaitFor([&] { return test::ProcessGone(dir.File("tool")); }));
+    EXPECT_TRUE(test::WaitFor([&] { return test::ProcessGone(dir.File("child")); }));
     const Bytes output = test::ReadAll(dir.File("output"));
     ASSERT_FALSE(output.empty());
     EXPECT_FALSE(fs::exists(fs::path(std::string(output.begin(), output.end())).parent_path()));
+}
+
+TEST(ExternalTools, ACancelledStepStopsItsToolAndTriesNoOther)
+{
+    test::TempDir dir;
+    const std::string tools = dir.File("tools");
+    fs::create_directory(tools);
+    // dwebp runs until killed, leaving a child of its own; the tools after
+    // it would log that they ran.
+    WriteTool(tools, "dwebp",
+              Script("printf '%s' \"$4\" > " + dir.File("output") + "\nsleep 1000 &\necho $! > " + dir.File("child") +
+                     "\necho $$ > " + dir.File("tool.part") + "\nmv " + dir.File("tool.part") + " " +
+                     dir.File("tool") + "\nexec sleep 1000"));
+    for (const char* later : {"dcraw", "ffmpeg", "nc", "deark", "convert"})
+        WriteTool(tools, later, Script(std::string("echo ") + later + " >> " + dir.File("log")));
+    TToolOptions options = Only(tools);
+    const std::string input = dir.Write("slow.webp", B("RIFF"));
+    int code = -1;
+    std::thread step([&] {
+        TQBitmap image;
+        code = RunToolStep(input, image, options);
+    });
+    for (int i = 0; i < 1000 && !fs::exists(dir.File("tool")); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    options.Cancel.Cancel();
+    step.join();
+    EXPECT_EQ(code, kUnreadable);
+    EXPECT_TRUE(test::WaitFor([&] { return test::ProcessGone(dir.File("tool")); }));
+    EXPECT_TRUE(test::WaitFor([&] { return test::ProcessGone(dir.File("child")); }));
+    EXPECT_FALSE(fs::exists(dir.File("log")));
+    const Bytes output = test::ReadAll(dir.File("output"));
+    ASSERT_FALSE(output.empty());
+    EXPECT_FALSE(fs::exists(fs::path(std::string(output.begin(), output.end())).parent_path()));
+    // Once cancelled, nothing more is started.
+    EXPECT_EQ(RunAndWait({tools + "/convert"}, std::chrono::seconds(5), options.Cancel), TRunResult::NotStarted);
+    EXPECT_FALSE(fs::exists(dir.File("log")));
 }
 
 TEST(ExternalTools, ArgumentsReachTheToolUnchangedAndItsFolderGoes)

@@ -130,8 +130,9 @@ TEST(AssociationList, NamesWhatTheProgramReads)
     const std::set<std::string> offered(list.begin(), list.end());
     // Read but not offered: the thumbnail cache is the program's own file,
     // BIN names every kind of binary file, and the dialog has always left
-    // out the rarely seen RPNM, AGP and the Portfolio's PGX2.
-    const std::set<std::string> notOffered = {"TDB", "BIN", "RPNM", "AGP", "PGX2"};
+    // out the rarely seen RPNM, AGP, the Portfolio's PGX2, ICN, TN3, DGI
+    // and ACBM.
+    const std::set<std::string> notOffered = {"TDB", "BIN", "RPNM", "AGP", "PGX2", "ICN", "TN3", "DGI", "ACBM"};
     for (const TReadEntry& e : ReadTable()) {
         if (!notOffered.count(e.Extension)) {
             EXPECT_TRUE(offered.count(e.Extension)) << e.Extension << " is read but not offered";

@@ -247,5 +247,20 @@ TEST(SaveAs, GifHoldsTheDitheredPicture)
     EXPECT_FALSE(std::filesystem::exists(dir.File("empty.gif")));
 }
 
+TEST(WriteDispatcher, APictureGivenUpWritesTheSameFile)
+{
+    // As-is rows take the picture itself; reduced and fixed rows a copy.
+    test::TempDir dir;
+    const TQBitmap ramp = test::Ramp(33, 21, true);
+    for (const char* name : {"a.ppm", "a.pbm", "a.xbm", "a.koa", "a.png"}) {
+        SCOPED_TRACE(name);
+        TQBitmap given = ramp;
+        ASSERT_TRUE(SaveImageAs(dir.File(std::string("kept.") + name), ramp).Ok);
+        ASSERT_TRUE(SaveImageAs(dir.File(std::string("given.") + name), std::move(given)).Ok);
+        EXPECT_EQ(test::ReadAll(dir.File(std::string("kept.") + name)),
+                  test::ReadAll(dir.File(std::string("given.") + name)));
+    }
+}
+
 } // namespace
 } // namespace pelk

@@ -85,7 +85,7 @@ TEST(OperationTable, ReductionRowsRunTheirOperation)
     test::ExpectSamePixels(viaRow, direct);
 
     for (const TOperationRow& row : OperationRows()) {
-        if (!row.Run)
+        if (!row.Run || !std::string(row.Menu).starts_with("Convert to"))
             continue;
         SCOPED_TRACE(row.Name);
         TQBitmap image = ramp;

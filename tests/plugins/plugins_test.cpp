@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
+#include <future>
 
 #include "app/plugins/maker_client.h"
 #include "app/plugins/plugin_installer.h"
@@ -132,7 +133,7 @@ private slots:
     void failedDownloadsLeaveNoPackage();
     void dialogListsThePluginsAndShowsTheOutcome();
     void offerIsMadeOnce();
-    void toolStepKeepsEventsFlowingWithinItsLimit();
+    void toolStepEndsAtItsLimitOrWhenCancelled();
 };
 
 void TPluginsTest::endpointAddresses()
@@ -337,7 +338,11 @@ void TPluginsTest::offerIsMadeOnce()
     stub.Serve(200, package);
     TPlace place(stub.Host(), Digest(package));
     QWidget window;
-    TPluginOffer offer(place.settings, false, &window, place.tools);
+    // The dialog from this program, not from the module beside the window.
+    const TPluginsDialogMaker here = [](const TPluginSettings& s, const QString& tools, QWidget* parent) {
+        return new TPluginsPop(s, tools, parent);
+    };
+    TPluginOffer offer(place.settings, false, &window, place.tools, here);
     QSignalSpy installed(&offer, &TPluginOffer::pluginsInstalled);
     QSignalSpy made(&offer, &TPluginOffer::offerMade);
     auto* timer = offer.findChild<QTimer*>(QStringLiteral("pluginOfferTimer"));
@@ -360,34 +365,39 @@ void TPluginsTest::offerIsMadeOnce()
     QCOMPARE(made.size(), 1);
 
     // A later run that finds "PluginsAsk" set asks nothing.
-    TPluginOffer later(place.settings, true, &window, place.tools);
+    TPluginOffer later(place.settings, true, &window, place.tools, here);
     later.start();
     later.findChild<QTimer*>(QStringLiteral("pluginOfferTimer"))->start(0);
     QTest::qWait(200);
     QCOMPARE(answerer.texts.size(), 2);
 }
 
-void TPluginsTest::toolStepKeepsEventsFlowingWithinItsLimit()
+void TPluginsTest::toolStepEndsAtItsLimitOrWhenCancelled()
 {
     TPlace place{QString(), QString()};
-    place.settings.ToolTimeLimit = 1;
     QDir().mkpath(place.tools);
+    // dwebp writes its picture after two seconds.
     const QString dwebp = place.tools + QStringLiteral("/dwebp");
     QFile script(dwebp);
     QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nexec sleep 1000\n");
+    script.write("#!/bin/sh\nsleep 2\nprintf 'P6 1 1 255\\n\\001\\002\\003' > \"$4\"\n");
     script.close();
     script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     const QString picture = place.dir.filePath(QStringLiteral("slow.webp"));
     QFile(picture).open(QIODevice::WriteOnly);
 
-    int ticks = 0;
-    QTimer ticker;
-    connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-    ticker.start(50);
     TQBitmap image;
+    QCOMPARE(ViewerToolStep(place.settings, place.tools)(picture.toStdString(), image), 0);
+    place.settings.ToolTimeLimit = 1;
     QCOMPARE(ViewerToolStep(place.settings, place.tools)(picture.toStdString(), image), 2);
-    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+    place.settings.ToolTimeLimit = 60;
+    const TCancel cancel;
+    QTimer::singleShot(100, [cancel] { cancel.Cancel(); });
+    auto step = std::async(std::launch::async, [&] {
+        return ViewerToolStep(place.settings, place.tools, cancel)(picture.toStdString(), image);
+    });
+    QTRY_VERIFY(step.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+    QCOMPARE(step.get(), 2);
 }
 
 } // namespace pelk
