@@ -75,6 +75,12 @@ bool PNGOverPixelCap(const std::string& fileName)
 // one frame and a PNG without animation take the still path.
 bool OpenAnimation(const std::string& fileName, TOpenResult& r)
 {
+    // A GIF of one image is known by its blocks alone, before the animation
+    // would draw the image only for the still path to decode it again.
+    TByteSource blocks;
+    TGIFLayout layout;
+    if (blocks.OpenFile(fileName) && ScanGIF(blocks, layout) && layout.Frames.size() < 2)
+        return false;
     auto animation = std::make_shared<TAnimation>();
     if (animation->Open(fileName) != kReadOk || (animation->FrameCount() < 2 && animation->Kind() == TAnimation::GIF))
         return false;
