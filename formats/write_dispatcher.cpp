@@ -189,7 +189,20 @@ void WriteImageStream(const TWriteRow& row, const TQBitmap& source, TQFile& out)
 
 void WriteImageStream(const TWriteRow& row, TQBitmap&& source, TQFile& out)
 {
-    WriteImageStream(row, std::as_const(source), out);
+    int width = 0, height = 0;
+    CanvasSize(row.Canvas, source.Width, source.Height, width, height);
+    if (KeepsPicture(row) || row.Canvas.Rule == TCanvasRule::Own || width != source.Width ||
+        height != source.Height) {
+        WriteImageStream(row, std::as_const(source), out);
+        return;
+    }
+    // A picture given up is reduced in its own block, so that no second
+    // picture is made; its writer sees the reduced picture as the source
+    // too (the test of every key's output checks that no writer of such a
+    // row needs the colours before the reduction).
+    Reduce(row.Reduction, source, source);
+    ReserveFor(source, out);
+    row.Writer(row, source, source, out);
 }
 
 TWriteResult WriteImageFile(const std::string& fileName, const std::string& key, const TQBitmap& source)

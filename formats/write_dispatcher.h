@@ -20,7 +20,9 @@ struct TWriteResult {
 
 TWriteResult WriteImageFile(const std::string& fileName, const std::string& key, const TQBitmap& source);
 // The same for a picture the caller gives up. No row copies the picture
-// either way: a row that writes it as it is packs the source itself.
+// either way: a row that writes it as it is packs the source itself, and
+// one that reduces it on a canvas of its size reduces the given-up picture
+// in place (its writer then gets the reduced picture as the source too).
 TWriteResult WriteImageFile(const std::string& fileName, const std::string& key, TQBitmap&& source);
 
 // The work image a row's writer receives: empty for a row that makes its

@@ -72,11 +72,15 @@ const std::map<std::string, TQBitmap>& Pictures()
 }
 
 // Saves through the same calls as the program: the direct savers by file
-// name, every other key through the write dispatcher.
-bool Save(const std::string& path, const std::string& key, const TQBitmap& picture)
+// name, every other key through the write dispatcher; a picture kept, or a
+// copy given up, as the command-line tool gives its picture up.
+bool Save(const std::string& path, const std::string& key, const TQBitmap& picture, bool givenUp)
 {
-    const TWriteResult r = FindWriter(key) ? WriteImageFile(path, key, picture) : SaveImageAs(path, picture);
-    return r.Ok;
+    if (givenUp) {
+        TQBitmap copy = picture;
+        return (FindWriter(key) ? WriteImageFile(path, key, std::move(copy)) : SaveImageAs(path, std::move(copy))).Ok;
+    }
+    return (FindWriter(key) ? WriteImageFile(path, key, picture) : SaveImageAs(path, picture)).Ok;
 }
 
 TEST(WriterOutput, EveryKeyWritesTheBytesItAlwaysWrote)
@@ -91,15 +95,18 @@ TEST(WriterOutput, EveryKeyWritesTheBytesItAlwaysWrote)
             SCOPED_TRACE(format.Key + " " + name);
             const uint64_t before = PixelHash(picture);
             const std::string path = dir.File("out." + LowerCase(format.Key));
-            std::remove(path.c_str());
-            int64_t size = -1;
-            uint64_t hash = 0;
-            if (Save(path, format.Key, picture)) {
+            int64_t size = -1, sizeGivenUp = -1;
+            uint64_t hash = 0, hashGivenUp = 0;
+            for (bool givenUp : {false, true}) {
+                std::remove(path.c_str());
+                if (!Save(path, format.Key, picture, givenUp))
+                    continue;
                 const test::Bytes bytes = test::ReadAll(path);
-                size = int64_t(bytes.size());
-                hash = Fnv1a(bytes.data(), bytes.size());
+                (givenUp ? sizeGivenUp : size) = int64_t(bytes.size());
+                (givenUp ? hashGivenUp : hash) = Fnv1a(bytes.data(), bytes.size());
             }
             EXPECT_EQ(PixelHash(picture), before) << "the save changed the picture";
+            EXPECT_TRUE(sizeGivenUp == size && hashGivenUp == hash) << "a picture given up writes another file";
             char line[160];
             std::snprintf(line, sizeof line, "    {\"%s\", \"%s\", %" PRId64 ", 0x%016" PRIx64 "ull},\n",
                           format.Key.c_str(), name.c_str(), size, hash);
