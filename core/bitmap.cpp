@@ -1,12 +1,20 @@
 #include "core/bitmap.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <new>
 #include <sys/mman.h>
+#include <thread>
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23 // Linux 5.14
+#endif
 
 namespace pelk {
 
@@ -39,12 +47,96 @@ void* MapBlock(size_t bytes, size_t& mapped)
     return reinterpret_cast<void*>(aligned);
 }
 
+// A fresh block's pages fault in one by one as a decoder first reaches
+// them, which for a large picture costs more than the decoding. A helper
+// thread faults them in meanwhile, from the block's end backwards, while the
+// decoder works from its start: the decoder then meets pages that are there
+// already. The helper never works on a block that has been given back.
+class Prefaulter {
+public:
+    void Start(void* block, size_t bytes)
+    {
+        std::lock_guard lock(mutex_);
+        if (off_)
+            return;
+        if (!running_) {
+            try {
+                std::thread(&Prefaulter::Run, this).detach();
+                running_ = true;
+            } catch (const std::exception&) { // no thread to be had: pages fault in as they are reached
+                off_ = true;
+                return;
+            }
+        }
+        pending_.push_back({static_cast<uint8_t*>(block), bytes});
+        wake_.notify_one();
+    }
+
+    // Before the block is given back or its pages dropped: waits for the
+    // step the helper may be taking in it.
+    void Stop(void* block)
+    {
+        std::unique_lock lock(mutex_);
+        std::erase_if(pending_, [block](const TJob& j) { return j.Block == block; });
+        if (current_.Block != block)
+            return;
+        cancel_ = true;
+        done_.wait(lock, [&] { return current_.Block != block; });
+    }
+
+private:
+    struct TJob {
+        uint8_t* Block = nullptr;
+        size_t Bytes = 0;
+    };
+    static constexpr size_t kStep = kHugePage;
+
+    void Run()
+    {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [&] { return !pending_.empty(); });
+            current_ = pending_.front();
+            pending_.pop_front();
+            cancel_ = false;
+            for (size_t end = current_.Bytes; end > 0 && !cancel_;) {
+                const size_t begin = end > kStep ? end - kStep : 0;
+                lock.unlock();
+                const bool done = ::madvise(current_.Block + begin, end - begin, MADV_POPULATE_WRITE) == 0;
+                const int why = errno;
+                lock.lock();
+                if (!done) {
+                    off_ = why == EINVAL; // a system without the call
+                    break;
+                }
+                end = begin;
+            }
+            current_ = {};
+            done_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::deque<TJob> pending_;
+    TJob current_;
+    bool cancel_ = false, running_ = false, off_ = false;
+};
+
+Prefaulter& Prefault()
+{
+    static Prefaulter* prefaulter = new Prefaulter; // its thread lives as long as the process
+    return *prefaulter;
+}
+
 void FreeBlock(void* block, size_t bytes)
 {
-    if (bytes >= kMappedFrom)
+    if (bytes >= kMappedFrom) {
+        Prefault().Stop(block);
         ::munmap(block, bytes);
-    else
+    } else {
         std::free(block);
+    }
 }
 
 // Large pixel blocks are recycled: a fresh block costs a page fault per 4 KiB
@@ -107,6 +199,7 @@ TColor* AllocPixels(int64_t count, bool clear, size_t& bytes)
         void* p = MapBlock(need, bytes);
         if (!p)
             throw std::bad_alloc();
+        Prefault().Start(p, bytes);
         return static_cast<TColor*>(p);
     }
     void* p = clear ? std::calloc(need, 1) : std::malloc(need);
@@ -203,8 +296,10 @@ void TQBitmap::DiscardRows(int count)
         return;
     // Whole huge pages, so that none is split.
     const size_t end = size_t(std::min(count, Height)) * size_t(Width) * sizeof(TColor) / kHugePage * kHugePage;
-    if (end > 0)
-        ::madvise(pixels_, end, MADV_DONTNEED);
+    if (end == 0)
+        return;
+    Prefault().Stop(pixels_);
+    ::madvise(pixels_, end, MADV_DONTNEED);
 }
 
 TByteBlock::TByteBlock(size_t bytes)
