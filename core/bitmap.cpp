@@ -24,16 +24,17 @@ constexpr int64_t kMaxPixels = int64_t(1) << 28;
 
 // Blocks from 1 MiB on come straight from the system, whose pages are
 // zeros already. A fresh page costs a fault on its first touch, a cost that
-// for a large picture outweighs decoding it; such a block is therefore
-// aligned to 2 MiB and asks for huge pages, so that a 34 MB picture takes
-// 17 faults instead of 8200 where the system has them (pelk_memory_bench:
-// five times faster from 1 MiB on, for at most 1 MiB more memory).
+// for a large picture outweighs decoding it; such a block therefore starts
+// on a 2 MiB boundary and asks for huge pages, so that a 34 MB picture takes
+// 17 faults instead of 8200 where the system has them (pelk_memory_bench).
+// Its end is not rounded up to a huge page: the last part, less than 2 MiB,
+// has small pages, and the block costs no more memory than its pixels.
 constexpr size_t kMappedFrom = size_t(1) << 20;
 constexpr size_t kHugePage = size_t(2) << 20;
 
 void* MapBlock(size_t bytes, size_t& mapped)
 {
-    const size_t size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    const size_t size = (bytes + 4095) / 4096 * 4096;
     void* p = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
         return nullptr;

@@ -113,8 +113,9 @@ TFileMap::~TFileMap()
 
 void TFileMap::DropBefore(int64_t offset)
 {
-    // In steps of a few megabytes, so that the calls stay few.
-    constexpr int64_t kStep = int64_t(4) << 20;
+    // In steps of half a megabyte: the calls stay few, and so do the pages
+    // a reader keeps behind it.
+    constexpr int64_t kStep = int64_t(512) << 10;
     const int64_t end = std::min(offset, size_) & ~int64_t(PageSize() - 1);
     if (!data_ || end - dropped_ < kStep)
         return;

@@ -178,7 +178,7 @@ bool ReadDirect(TIFF* tif, const Layout& l, TQBitmap& image, bool stopOnError, T
         if (row.size() < (size_t(width) * l.samples * l.bits + 7) / 8)
             return false;
         for (uint32_t y = 0; y < height; ++y) {
-            if (y % 64 == 0) // the strips above are done with
+            if (y % 32 == 0) // the strips above are done with
                 file.DropBefore(int64_t(TIFFGetStrileOffset(tif, TIFFComputeStrip(tif, y, 0))));
             if (TIFFReadScanline(tif, row.data(), y, 0) < 0) {
                 if (stopOnError)
