@@ -7,7 +7,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/scripts/packages.sh"
 case "${1:-}" in
-  convert|info|frames|formats)
+  convert|info|frames|formats|thumbs)
     if [ ! -f "$1" ]; then
       ensure_packages "${BUILD_PACKAGES[@]}"
       cmake -S "$here" -B "$here/build/run" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELK_TESTS=OFF -DPELK_BENCH=OFF >/dev/null

@@ -6,69 +6,75 @@ namespace pelk::app {
 
 namespace {
 
-enum class TNeed : uint8_t {
-    Any,   // whatever modifiers are held
-    Shift, // Shift held
-    Ctrl,  // Ctrl held
-};
-
-struct TKeyRow {
-    int Key;
-    TNeed Need;
-    bool NeedsList; // acts only once a folder has been listed
-    TCommand Command;
-};
-
 using C = TCommand;
+using N = TNeed;
+using W = TWhen;
 
-// In the order the handler tries them; a command's first row is the one
-// menus show.
+// Group A ignores the modifiers, B wants Shift, C Ctrl, D steps through
+// the listed folder, E enters a folder of the grid; F holds the keys added
+// beside them: stepping while the picture fits, scrolling while it does not.
 const TKeyRow kKeys[] = {
-    {Qt::Key_Escape, TNeed::Any, false, C::Escape},
-    {Qt::Key_F11, TNeed::Any, false, C::Fullscreen},
-    {Qt::Key_E, TNeed::Any, false, C::Effects},
-    {Qt::Key_Plus, TNeed::Any, false, C::ZoomIn},
-    {Qt::Key_Equal, TNeed::Any, false, C::ZoomIn}, // the + key of the main keyboard without Shift
-    {Qt::Key_Minus, TNeed::Any, false, C::ZoomOut},
-    {Qt::Key_Underscore, TNeed::Any, false, C::ZoomOut},
-    {Qt::Key_F, TNeed::Any, false, C::FitToScreen},
-    {Qt::Key_F4, TNeed::Any, false, C::FreezeColour},
-    {Qt::Key_Delete, TNeed::Any, false, C::DeleteImage},
-    {Qt::Key_F9, TNeed::Any, false, C::DeleteWithoutConfirmation},
-    {Qt::Key_X, TNeed::Shift, false, C::CropSelection},
-    {Qt::Key_O, TNeed::Ctrl, false, C::OpenImage},
-    {Qt::Key_S, TNeed::Ctrl, false, C::SaveImageAs},
-    {Qt::Key_B, TNeed::Ctrl, false, C::BrowseImages},
-    {Qt::Key_P, TNeed::Ctrl, false, C::Print},
-    {Qt::Key_A, TNeed::Ctrl, false, C::Antialising},
-    {Qt::Key_C, TNeed::Ctrl, false, C::CopyToClipboard},
-    {Qt::Key_V, TNeed::Ctrl, false, C::PasteFromClipboard},
-    {Qt::Key_T, TNeed::Ctrl, false, C::StayOnTop},
-    {Qt::Key_Z, TNeed::Ctrl, false, C::Undo},
-    {Qt::Key_Home, TNeed::Any, true, C::FirstImage},
-    {Qt::Key_End, TNeed::Any, true, C::LastImage},
-    {Qt::Key_Space, TNeed::Any, true, C::NextImage},
-    {Qt::Key_Backspace, TNeed::Any, true, C::PrevImage},
-    {Qt::Key_Return, TNeed::Any, true, C::EnterFolder},
-    {Qt::Key_Enter, TNeed::Any, true, C::EnterFolder},
+    {'C', Qt::Key_O, N::Ctrl, W::Always, C::OpenImage, "Ctrl + O", "Open file", 0},
+    {'C', Qt::Key_S, N::Ctrl, W::Always, C::SaveImageAs, "Ctrl + S", "Save file as", 0},
+    {'C', Qt::Key_B, N::Ctrl, W::Always, C::BrowseImages, "Ctrl + B", "Browse files", 0},
+    {'C', Qt::Key_P, N::Ctrl, W::Always, C::Print, "Ctrl + P", "Print file", 0},
+    {'C', Qt::Key_C, N::Ctrl, W::Always, C::CopyToClipboard, "Ctrl + C", "Copy to Clipboard", 0},
+    {'C', Qt::Key_V, N::Ctrl, W::Always, C::PasteFromClipboard, "Ctrl + V", "Paste from Clipboard", 0},
+    {'A', Qt::Key_Plus, N::Any, W::Always, C::ZoomIn, "+", "Zoom in", 0},
+    {'A', Qt::Key_Equal, N::Any, W::Always, C::ZoomIn, nullptr, nullptr, 0}, // the + key without Shift
+    {'A', Qt::Key_Minus, N::Any, W::Always, C::ZoomOut, "-", "Zoom out", 0},
+    {'A', Qt::Key_Underscore, N::Any, W::Always, C::ZoomOut, nullptr, nullptr, 0}, // the - key with Shift
+    {'A', Qt::Key_Delete, N::Any, W::Always, C::DeleteImage, "Del", "Delete opened file", 0},
+    {'A', Qt::Key_F9, N::Any, W::Always, C::DeleteWithoutConfirmation, "F9", "Delete without confirmation", 0},
+    {'C', Qt::Key_T, N::Ctrl, W::Always, C::StayOnTop, "Ctrl + T", "Always on Top / Never on Top", 0},
+    {'C', Qt::Key_A, N::Ctrl, W::Always, C::Antialising, "Ctrl + A", "Antialising on Zoom", 0},
+    {'C', Qt::Key_Z, N::Ctrl, W::Always, C::Undo, "Ctrl + Z", "Undo", 0},
+    {'A', Qt::Key_F4, N::Any, W::Always, C::FreezeColour, "F4", "Freeze color information", 0},
+
+    {'D', Qt::Key_Backspace, N::Any, W::Listed, C::PrevImage, "BkSpace", "Previous file", 1},
+    {'D', Qt::Key_Space, N::Any, W::Listed, C::NextImage, "Space", "Next file", 1},
+    {'D', Qt::Key_Home, N::Any, W::Listed, C::FirstImage, "Home", "First file", 1},
+    {'D', Qt::Key_End, N::Any, W::Listed, C::LastImage, "End", "Last file", 1},
+    {'A', Qt::Key_F11, N::Any, W::Always, C::Fullscreen, "F11", "Enter/leave fullscreen", 1},
+    {'A', Qt::Key_Escape, N::Any, W::Always, C::Escape, "Escape", "Leave fullscreen / Hide Selector", 1},
+    {'A', Qt::Key_E, N::Any, W::Always, C::Effects, "E", "Show Effects", 1},
+    {'A', Qt::Key_F, N::Any, W::Always, C::FitToScreen, "F", "Fit to Sceen", 1},
+    {'B', Qt::Key_X, N::Shift, W::Always, C::CropSelection, "Shift + X", "Crop Selection", 1},
+    {'E', Qt::Key_Return, N::Any, W::Listed, C::EnterFolder, "Enter", "Open the grid's folder", 1},
+    {'E', Qt::Key_Enter, N::Any, W::Listed, C::EnterFolder, nullptr, nullptr, 1},
+    {'F', Qt::Key_Right, N::Any, W::Fits, C::NextImage, "Right", "Next file / scroll when zoomed", 1},
+    {'F', Qt::Key_Right, N::Any, W::Zoomed, C::ScrollRight, nullptr, nullptr, 1},
+    {'F', Qt::Key_Left, N::Any, W::Fits, C::PrevImage, "Left", "Previous file / scroll when zoomed", 1},
+    {'F', Qt::Key_Left, N::Any, W::Zoomed, C::ScrollLeft, nullptr, nullptr, 1},
+    {'F', Qt::Key_PageDown, N::Any, W::Fits, C::NextImage, "PgDn", "Next file / page down when zoomed", 1},
+    {'F', Qt::Key_PageDown, N::Any, W::Zoomed, C::ScrollPageDown, nullptr, nullptr, 1},
+    {'F', Qt::Key_PageUp, N::Any, W::Fits, C::PrevImage, "PgUp", "Previous file / page up when zoomed", 1},
+    {'F', Qt::Key_PageUp, N::Any, W::Zoomed, C::ScrollPageUp, nullptr, nullptr, 1},
 };
 
-bool Matches(const TKeyRow& row, int key, Qt::KeyboardModifiers modifiers)
+bool Matches(const TKeyRow& row, int key, Qt::KeyboardModifiers modifiers, TKeyState state)
 {
     if (row.Key != key)
         return false;
-    switch (row.Need) {
-    case TNeed::Any:
+    if ((row.Need == N::Shift && !(modifiers & Qt::ShiftModifier)) ||
+        (row.Need == N::Ctrl && !(modifiers & Qt::ControlModifier)))
+        return false;
+    switch (row.When) {
+    case W::Always:
         return true;
-    case TNeed::Shift:
-        return modifiers & Qt::ShiftModifier;
-    case TNeed::Ctrl:
-        return modifiers & Qt::ControlModifier;
+    case W::Listed:
+        return state.Listed;
+    case W::Fits:
+        return state.Listed && state.Fits;
+    case W::Zoomed:
+        return !state.Fits;
     }
     return false;
 }
 
 } // namespace
+
+std::span<const TKeyRow> KeyTable() { return kKeys; }
 
 void TCommands::Bind(TCommand command, TBinding binding) { bindings_[size_t(command)] = std::move(binding); }
 
@@ -94,22 +100,24 @@ void TCommands::Run(TCommand command) const
         bindings_[size_t(command)].Run();
 }
 
-bool TCommands::RunKey(int key, Qt::KeyboardModifiers modifiers, bool listed) const
+bool TCommands::RunKey(int key, Qt::KeyboardModifiers modifiers, TKeyState state) const
 {
-    for (const TKeyRow& row : kKeys)
-        if (Matches(row, key, modifiers)) {
-            if (!row.NeedsList || listed)
+    bool matched = false;
+    for (const char group : {'A', 'B', 'C', 'D', 'E', 'F'})
+        for (const TKeyRow& row : kKeys)
+            if (row.Group == group && Matches(row, key, modifiers, state)) {
                 Run(row.Command);
-            return true;
-        }
-    return false;
+                matched = true;
+                break;
+            }
+    return matched;
 }
 
 QString KeyText(TCommand command)
 {
     for (const TKeyRow& row : kKeys)
         if (row.Command == command) {
-            const int modifier = row.Need == TNeed::Ctrl ? int(Qt::CTRL) : row.Need == TNeed::Shift ? int(Qt::SHIFT) : 0;
+            const int modifier = row.Need == N::Ctrl ? int(Qt::CTRL) : row.Need == N::Shift ? int(Qt::SHIFT) : 0;
             return QKeySequence(row.Key | modifier).toString(QKeySequence::NativeText);
         }
     return {};

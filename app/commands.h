@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <span>
 
 namespace pelk::app {
 
@@ -57,6 +58,7 @@ enum class TCommand : uint8_t {
     Minimalist,
     ColorInformation,
     CountColours,
+    ReplacePixel,
     DownloadPlugins,
     ChangeTheme,
     CacheThumbnails,
@@ -66,7 +68,66 @@ enum class TCommand : uint8_t {
     OpenBmpWithProgram,
     OpenBmpWithEditor,
     AddProgram,
+    // The main menu's commands of the tools, and the grid's menu.
+    ExportAsciiArt,
+    KoaToPrg,
+    ArtToPrg,
+    Gr8ToXex,
+    GifToAvi,
+    AviToGif,
+    GifToFrames,
+    FramesToGif,
+    DownloadImages,
+    RegisterFormats,
+    KeyboardShortcuts,
+    RoyaltyFreeImages,
+    Website,
+    About,
+    GridDelete, // the grid's selected entry
+    // The keys that scroll a picture larger than the view.
+    ScrollLeft,
+    ScrollRight,
+    ScrollPageUp,
+    ScrollPageDown,
     Count
+};
+
+// What a key row needs besides its key.
+enum class TNeed : uint8_t {
+    Any,   // whatever modifiers are held
+    Shift, // Shift held
+    Ctrl,  // Ctrl held
+};
+enum class TWhen : uint8_t {
+    Always,
+    Listed, // a folder has been listed
+    Fits,   // a folder has been listed and the whole picture shows in the view
+    Zoomed, // the picture is larger than the view: it scrolls
+};
+
+// One row of the key table. The handler tries the groups one after the
+// other for every press; within a group the first row that matches runs.
+// The shortcuts dialog shows a line for each row that names its key; a
+// row without a name is another key of the line above.
+struct TKeyRow {
+    char Group;
+    int Key;
+    TNeed Need;
+    TWhen When;
+    TCommand Command;
+    const char* Keys; // as the shortcuts dialog names it; none: a second key of the line above
+    const char* Text;
+    int Column; // of the shortcuts dialog: 0 left, 1 right
+};
+
+// In the order the shortcuts dialog lists them; a command's first row is
+// the one menus show.
+std::span<const TKeyRow> KeyTable();
+
+// What the key rows' conditions look at when a key is pressed.
+struct TKeyState {
+    bool Listed = false;
+    bool Fits = true;
 };
 
 struct TBinding {
@@ -84,10 +145,9 @@ public:
     bool Checked(TCommand command) const;
     // Runs the command if it is bound and enabled.
     void Run(TCommand command) const;
-    // Runs the command of the first key row that the press matches; the
-    // stepping keys act only once a folder is `listed`. False when no row
-    // matches.
-    bool RunKey(int key, Qt::KeyboardModifiers modifiers, bool listed) const;
+    // Runs, for each group, the command of its first row that the press
+    // matches in `state`. False when no row matches.
+    bool RunKey(int key, Qt::KeyboardModifiers modifiers, TKeyState state) const;
 
 private:
     std::array<TBinding, size_t(TCommand::Count)> bindings_;

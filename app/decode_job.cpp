@@ -16,6 +16,7 @@ TDecoded DecodeForView(const QString& fileName, const TToolsFactory& tools, cons
         d.FormatWord = QString::fromStdString(r.FormatWord);
         if (r.Ok)
             d.Picture = QBitmapToBitmap32(std::move(r.Image));
+        d.Animation = std::move(r.Animation);
     } catch (const std::exception& e) {
         d = {};
         d.Escaped = QString::fromLocal8Bit(e.what());

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "formats/open_chain.h"
 #include "formats/run_and_wait.h"
@@ -21,7 +22,8 @@ struct TDecoded {
     QString Message;    // why it failed, in the user's words
     bool Refused = false; // an extension that is never an image
     QString FormatWord; // "JPEG" for x.jpeg
-    QImage Picture;
+    QImage Picture;     // of an animation, its frame 0
+    std::shared_ptr<TAnimation> Animation; // set for an animation that plays
     QString Escaped;    // the text of an error the chain let escape
 };
 

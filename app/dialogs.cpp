@@ -48,6 +48,10 @@ TDialogs DesktopDialogs(QWidget* owner)
             return QFileDialog::getOpenFileName(owner, QStringLiteral("Add Program"), QStringLiteral("/usr/bin"),
                                                 QStringLiteral("Applications (*)"));
         },
+        [owner](const QStringList& filters, QString selected) {
+            return QFileDialog::getOpenFileName(owner, QStringLiteral("Open Palette"), QString(), filters.join(";;"),
+                                                &selected);
+        },
         [owner, selectorPop]() -> std::optional<QSize> {
             if (!*selectorPop)
                 *selectorPop = new TResizeSelectorPop(owner);

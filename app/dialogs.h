@@ -23,6 +23,9 @@ struct TDialogs {
     // extension when typed without one; empty when cancelled.
     std::function<QString(const QStringList& filters, const QString& folder)> ChooseFileToSave;
     std::function<QString()> ChooseProgram;
+    // The palette file to read, the dialog starting with the `selected`
+    // filter; empty when cancelled.
+    std::function<QString(const QStringList& filters, const QString& selected)> ChoosePaletteFile;
     // "Resize Selector": the frame's new width and height, none when
     // cancelled.
     std::function<std::optional<QSize>()> AskSelectorSize;

@@ -20,6 +20,19 @@ void TFolderStepping::ListFiles(const QString& folder, const QString& select)
     app::ListFiles(list_, folder, select);
 }
 
+std::pair<int, int> TFolderStepping::Position(const QString& file) const
+{
+    int index = 0, count = 0;
+    for (const TFolderEntry& e : list_.Entries) {
+        if (e.State != kThumbFile && e.State != kThumbWithPicture)
+            continue;
+        ++count;
+        if (e.Path == file)
+            index = count;
+    }
+    return {index, count};
+}
+
 void TFolderStepping::StepFrom(int from, int direction) { TryFrom(from, direction, list_.CurrentIndex); }
 
 void TFolderStepping::TryFrom(int from, int direction, int before)

@@ -27,6 +27,10 @@ public:
     // The folder listed last; empty before the first listing.
     const QString& Folder() const { return folder_; }
 
+    // The file's place among the listed files, from 1, and their count;
+    // 0 for a file not listed.
+    std::pair<int, int> Position(const QString& file) const;
+
     void NextImage();
     void PrevImage();
     void FirstImage();

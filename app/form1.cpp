@@ -13,6 +13,8 @@
 #include "app/chrome.h"
 #include "app/colour_panel.h"
 #include "app/edit_session.h"
+#include "app/effects.h"
+#include "app/effects_menu.h"
 #include "app/folder_stepping.h"
 #include "app/image_view.h"
 #include "app/layout.h"
@@ -22,6 +24,8 @@
 #include "app/theme_pop.h"
 #include "app/theme_table.h"
 #include "app/view_modes.h"
+#include "formats/open_chain.h"
+#include "formats/result_codes.h"
 
 namespace pelk::app {
 
@@ -44,7 +48,9 @@ void TForm1::FormCreate()
     setGeometry(settings_.Left, settings_.Top, settings_.Width, settings_.Height);
     setMinimumSize(kMinimumWindow);
 
+    player_.setParent(this);
     view_ = new TImageView(this);
+    player_.SetView(view_);
     session_ = new TEditSession(view_, dialogs_, this);
     modes_ = std::make_unique<TViewModes>(
         this, view_, *session_, browser_, settings_.AntialisingOnZoom, [this] { Resizer(); },
@@ -56,8 +62,17 @@ void TForm1::FormCreate()
         },
         [this] { modes_->AdjustZoom(); });
     openWith_ = new TOpenWith(*session_, view_, dialogs_, settings_.CustomEditors, this);
+    effects_ = new TEffects(view_, *session_, player_, dialogs_, this);
+    effectsMenu_ = new TEffectsMenu(*effects_, view_, dialogs_, this);
+    connect(effects_, &TEffects::EnabledChanged, this, &TForm1::RefreshPictures);
+    connect(effects_, &TEffects::PictureChanged, this, &TForm1::UpdateResolutionText);
     connect(session_, &TEditSession::StateChanged, this, &TForm1::RefreshPictures);
     connect(session_, &TEditSession::PictureChanged, this, &TForm1::UpdateResolutionText);
+    // A frame shown next would undo a paste, a crop or an undo.
+    connect(session_, &TEditSession::PictureChanged, &player_, &TAnimationPlayer::Stop);
+    connect(&player_, &TAnimationPlayer::Failed, this, [this] {
+        ClearImage(QString::fromStdString(MessageForCode(kUnreadable, session_->CurrentFile().toStdString())));
+    });
     // A pasted picture has no file: the program's folder stands for its name.
     connect(session_, &TEditSession::PastedIntoEmptyWindow, this,
             [this] { ShowDetails(QCoreApplication::applicationDirPath() + "/", QStringLiteral("BMP")); });
@@ -91,6 +106,10 @@ void TForm1::FormCreate()
     ApplyTheme();
     Resizer();
 
+    TToolOptions converter;
+    if (settings_.Plugins.ToolTimeLimit > 0)
+        converter.TimeLimit = std::chrono::seconds(settings_.Plugins.ToolTimeLimit);
+    effects_->SetConverterOptions(converter);
     tools_ = [plugins = settings_.Plugins](const TCancel& cancel) { return ViewerToolStep(plugins, {}, cancel); };
     pluginOffer_ = new TPluginOffer(settings_.Plugins, settings_.PluginsAsk, this);
     connect(pluginOffer_, &TPluginOffer::offerMade, this, [this] { settings_.PluginsAsk = true; });
@@ -130,7 +149,10 @@ void TForm1::BuildStatusLine()
     formatText_ = new QLabel(statusLine_);
     formatText_->setToolTip(QStringLiteral("Image Format"));
     formatText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    for (QLabel* l : {statusText_, resolutionText_, formatText_})
+    positionText_ = new QLabel(statusLine_);
+    positionText_->setToolTip(QStringLiteral("Position in Folder"));
+    positionText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLabel* l : {statusText_, resolutionText_, formatText_, positionText_})
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
     statusGrip_ = new TGrip(statusLine_);
 }
@@ -208,6 +230,7 @@ void TForm1::closeEvent(QCloseEvent* event)
         session_->Image4Click();
         return;
     }
+    player_.Release();
     event->accept();
 }
 

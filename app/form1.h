@@ -35,12 +35,15 @@ namespace pelk::app {
 
 class TColourPanel;
 class TEditSession;
+class TEffects;
+class TEffectsMenu;
 class TFolderStepping;
 class TGrip;
 class TImageView;
 class TOpenWith;
 class TPanel;
 class TPicture;
+class TShortcutsPop;
 class TThemePop;
 class TViewModes;
 
@@ -76,7 +79,9 @@ public:
     TEditSession& Session() const { return *session_; }
     TViewModes& Modes() const { return *modes_; }
     TFolderStepping& Stepping() const { return *stepping_; }
-    const TAnimationPlayer& Player() const { return player_; }
+    TEffects& Effects() const { return *effects_; }
+    TEffectsMenu& EffectsMenu() const { return *effectsMenu_; }
+    TAnimationPlayer& Player() { return player_; }
     const TCommands& Commands() const { return commands_; }
     TDialogs& Dialogs() { return dialogs_; }
     // The outside converters tried after the read dispatcher.
@@ -88,12 +93,17 @@ public:
     QLabel* StatusText() const { return statusText_; }
     QLabel* ResolutionText() const { return resolutionText_; }
     QLabel* FormatText() const { return formatText_; }
+    // The shown file's place in its folder: "3 / 12".
+    QLabel* PositionText() const { return positionText_; }
     // Made when first asked for, as the icons below are.
     TColourPanel* ColourPanel();
     // Made on first use.
     TThemePop* ThemePop();
     QMenu* MainMenu();
     QMenu* ViewMenu();
+    // The thumbnail grid's context menu.
+    QMenu* GridMenu();
+    TShortcutsPop* ShortcutsPop();
     // The thumbnail grid's icons in the theme's colours.
     const QImage& FileIcon() const;
     const QImage& FolderIcon() const;
@@ -123,12 +133,15 @@ private:
     void BuildTitleBar();
     void BuildToolbar();
     void BuildStatusLine();
+    // 0 the main menu, 1 the view's context menu, 2 the grid's.
     QMenu* BuildMenu(int which);
+    void PopupEffectsMenu();
     TPicture* AddPicture(QWidget* parent, const char* hint, const char* name);
     // Pictures take the enabled state of their commands.
     void RefreshPictures();
     void SetStatusColour(QColor colour);
     void FitStatusText();
+    void ShowPosition();
     // The open command, the command line and a dropped file: opened, and
     // its folder listed.
     void OpenAndList(const QString& fileName);
@@ -156,6 +169,7 @@ private:
     QLabel* statusText_ = nullptr;
     QLabel* resolutionText_ = nullptr;
     QLabel* formatText_ = nullptr;
+    QLabel* positionText_ = nullptr;
     TGrip* viewGrip_ = nullptr;
     TGrip* statusGrip_ = nullptr;
     TColourPanel* colourPanel_ = nullptr;
@@ -167,6 +181,8 @@ private:
     std::vector<TPictureEntry> pictures_;
     QMenu* mainMenu_ = nullptr;
     QMenu* viewMenu_ = nullptr;
+    QMenu* gridMenu_ = nullptr;
+    TShortcutsPop* shortcutsPop_ = nullptr;
     TThemePop* themePop_ = nullptr;
     mutable QImage fileIcon_, folderIcon_;
     QColor textColour_;
@@ -178,6 +194,8 @@ private:
     std::unique_ptr<TViewModes> modes_;
     std::unique_ptr<TFolderStepping> stepping_;
     TOpenWith* openWith_ = nullptr;
+    TEffects* effects_ = nullptr;
+    TEffectsMenu* effectsMenu_ = nullptr;
 };
 
 } // namespace pelk::app

@@ -1,6 +1,7 @@
 // What the user can press: the toolbar pictures, the main menu and the
 // view's context menu as tables of commands, the keys through the command
 // table, and the binding of each built command to the part that does it.
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
 #include <optional>
@@ -9,12 +10,15 @@
 #include "app/chrome.h"
 #include "app/colour_panel.h"
 #include "app/edit_session.h"
+#include "app/effects.h"
+#include "app/effects_menu.h"
 #include "app/folder_stepping.h"
 #include "app/form1.h"
 #include "app/image_view.h"
 #include "app/layout.h"
 #include "app/open_with.h"
 #include "app/plugins/plugin_offer.h"
+#include "app/shortcuts_pop.h"
 #include "app/theme_pop.h"
 #include "app/view_modes.h"
 
@@ -23,6 +27,11 @@ namespace pelk::app {
 namespace {
 
 using C = TCommand;
+
+// An arrow key scrolls a tenth of the view; a page key a page, less a strip
+// that stays in sight.
+constexpr double kScrollPart = 0.1;
+constexpr double kPagePart = 0.9;
 
 struct TToolbarRow {
     const char* Hint; // none for the thin separators
@@ -66,7 +75,7 @@ const TToolbarRow kToolbar[] = {
 struct TMenuRow {
     int Level; // 1: an entry of the submenu opened by the row above at level 0
     const char* Caption; // "-" for a separator
-    std::optional<TCommand> Command = std::nullopt; // none: work still to come, shown disabled
+    std::optional<TCommand> Command = std::nullopt; // none: opens the submenu below, else shown disabled
     bool Tick = true; // shows the command's tick, if it has one
 };
 
@@ -78,7 +87,7 @@ const TMenuRow kMainMenu[] = {
     {0, "Count used colors", C::CountColours},
     {0, "Create Screen Saver", C::SaveAsScreensaver},
     {0, "Export As"},
-    {1, "ASCII Art"},
+    {1, "ASCII Art", C::ExportAsciiArt},
     {0, "-"},
     {0, "Print Image", C::Print},
     {0, "Scan Image", C::Scan},
@@ -94,33 +103,33 @@ const TMenuRow kMainMenu[] = {
     {0, "Stay on Top", C::StayOnTop},
     {0, "Antialising on Zoom", C::Antialising},
     {0, "Show Color Information", C::ColorInformation},
-    {0, "Replace Pixel"},
+    {0, "Replace Pixel", C::ReplacePixel},
     {0, "-"},
     {0, "Convert file"},
-    {1, ".KOA to C64 Multicolor .PRG executable"},
-    {1, ".ART to C64 Hires .PRG executable"},
-    {1, ".GR8 to Atari .XEX executable"},
+    {1, ".KOA to C64 Multicolor .PRG executable", C::KoaToPrg},
+    {1, ".ART to C64 Hires .PRG executable", C::ArtToPrg},
+    {1, ".GR8 to Atari .XEX executable", C::Gr8ToXex},
     {0, "Convert video"},
-    {1, ".GIF to .AVI"},
-    {1, ".AVI to .GIF"},
-    {1, ".GIF to frames"},
-    {1, "frames to GIF"},
+    {1, ".GIF to .AVI", C::GifToAvi},
+    {1, ".AVI to .GIF", C::AviToGif},
+    {1, ".GIF to frames", C::GifToFrames},
+    {1, "frames to GIF", C::FramesToGif},
     {0, "Crop Selection", C::CropSelection},
     {0, "Batch Processing"},
-    {1, "Download images from Webpage"},
+    {1, "Download images from Webpage", C::DownloadImages},
     {0, "-"},
     {0, "Download Plugins", C::DownloadPlugins},
-    {0, "Register formats"},
-    {0, "Keyboard shortcuts"},
+    {0, "Register formats", C::RegisterFormats},
+    {0, "Keyboard shortcuts", C::KeyboardShortcuts},
     {0, "Browse images", C::BrowseImages},
     {0, "Settings"},
     {1, "Change Theme", C::ChangeTheme},
     {1, "Cache thumbnails", C::CacheThumbnails},
     {1, "Single instance only", C::SingleInstance},
     {0, "-"},
-    {0, "Royalty free images"},
-    {0, "Website"},
-    {0, "About"},
+    {0, "Royalty free images", C::RoyaltyFreeImages},
+    {0, "Website", C::Website},
+    {0, "About", C::About},
 };
 
 const TMenuRow kViewMenu[] = {
@@ -158,6 +167,13 @@ const TMenuRow kViewMenu[] = {
     {0, "-"},
     {0, "FullScreen", C::Fullscreen},
 };
+
+// The thumbnail grid binds its "Delete" to the entry it has selected.
+const TMenuRow kGridMenu[] = {
+    {0, "Delete", C::GridDelete},
+};
+
+const std::span<const TMenuRow> kMenus[] = {kMainMenu, kViewMenu, kGridMenu};
 
 } // namespace
 
@@ -211,6 +227,10 @@ void TForm1::BindCommands()
     bind(C::Statusbar, [m] { m->ToggleStatusbar(); }, {}, [m] { return m->StatusbarVisible(); });
     bind(C::Minimalist, [m] { m->ToggleMinimalist(); }, {}, [m] { return m->Minimalist(); });
 
+    const auto effectsEnabled = [this] { return effects_->Enabled(); };
+    bind(C::Effects, [this] { PopupEffectsMenu(); }, effectsEnabled);
+    bind(C::ReplacePixel, [this] { effectsMenu_->ReplacePixel(); }, effectsEnabled);
+
     bind(C::ColorInformation, [this] { ColourPanel()->ToggleShown(*view_); }, {},
          [this] { return colourPanel_ && colourPanel_->Shown(); });
     bind(C::FreezeColour, [this] { ColourPanel()->ToggleFrozen(); });
@@ -225,6 +245,24 @@ void TForm1::BindCommands()
     bind(C::OpenBmpWithProgram, [w] { w->OpenBmpWithProgram(); });
     bind(C::OpenBmpWithEditor, [w] { w->OpenBmpWithEditor(); });
     bind(C::AddProgram, [w] { w->AddProgram(); });
+
+    // The frame pictures stop the animation, and step only once the
+    // changes are saved or given up.
+    const auto step = [this](void (TAnimationPlayer::*move)()) {
+        if (player_.AnimationKind() == 0)
+            return;
+        player_.Stop();
+        if (session_->AskSaveChanges())
+            (player_.*move)();
+    };
+    bind(C::NextFrame, [step] { step(&TAnimationPlayer::NextFrame); });
+    bind(C::PrevFrame, [step] { step(&TAnimationPlayer::PreviousFrame); });
+
+    bind(C::KeyboardShortcuts, [this] { ShortcutsPop()->exec(); });
+    bind(C::ScrollLeft, [this] { view_->ScrollByPart(-kScrollPart, 0); });
+    bind(C::ScrollRight, [this] { view_->ScrollByPart(kScrollPart, 0); });
+    bind(C::ScrollPageUp, [this] { view_->ScrollByPart(0, -kPagePart); });
+    bind(C::ScrollPageDown, [this] { view_->ScrollByPart(0, kPagePart); });
 }
 
 void TForm1::BuildToolbar()
@@ -245,7 +283,7 @@ void TForm1::BuildToolbar()
 
 QMenu* TForm1::BuildMenu(int which)
 {
-    const std::span<const TMenuRow> rows = which == 0 ? std::span<const TMenuRow>(kMainMenu) : kViewMenu;
+    const std::span<const TMenuRow> rows = kMenus[which];
     auto* menu = new QMenu(this);
     QMenu* sub = nullptr;
     std::vector<std::pair<QAction*, TCommand>> entries;
@@ -294,9 +332,47 @@ QMenu* TForm1::BuildMenu(int which)
 
 QMenu* TForm1::MainMenu()
 {
-    if (!mainMenu_)
+    if (!mainMenu_) {
         mainMenu_ = BuildMenu(0);
+        // "Filters" holds a copy of the effects menu; it is enabled while
+        // one of its entries is.
+        for (QAction* a : mainMenu_->actions())
+            if (a->text() == QLatin1String("Filters")) {
+                QMenu* filters = effectsMenu_->MakeCopy(mainMenu_);
+                filters->setTitle(a->text());
+                mainMenu_->insertMenu(a, filters);
+                delete a;
+                break;
+            }
+    }
     return mainMenu_;
+}
+
+void TForm1::PopupEffectsMenu()
+{
+    // At the picture's left edge, just below the toolbar; with the toolbar
+    // hidden, at the pointer.
+    const TPicture* picture = Picture(QStringLiteral("Effects"));
+    if (!toolbar_->isVisible()) {
+        effectsMenu_->Popup(QCursor::pos());
+        return;
+    }
+    const int below = toolbar_->mapToGlobal(QPoint(0, toolbar_->height())).y();
+    effectsMenu_->Popup({picture->mapToGlobal(QPoint(0, 0)).x(), below});
+}
+
+QMenu* TForm1::GridMenu()
+{
+    if (!gridMenu_)
+        gridMenu_ = BuildMenu(2);
+    return gridMenu_;
+}
+
+TShortcutsPop* TForm1::ShortcutsPop()
+{
+    if (!shortcutsPop_)
+        shortcutsPop_ = new TShortcutsPop(this);
+    return shortcutsPop_;
 }
 
 QMenu* TForm1::ViewMenu()
@@ -316,7 +392,7 @@ QMenu* TForm1::ViewMenu()
 
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
-    commands_.RunKey(event->key(), event->modifiers(), stepping_->Listed());
+    commands_.RunKey(event->key(), event->modifiers(), {stepping_->Listed(), view_->Fits()});
     event->accept();
 }
 

@@ -64,6 +64,7 @@ void TForm1::Resizer()
     view_->setGeometry(l.View);
     resolutionText_->setGeometry(l.Resolution);
     statusText_->setGeometry(l.StatusText);
+    positionText_->setGeometry(l.Position);
     formatText_->setGeometry(l.Format);
     // The view's grip stands in for the status line's while that is hidden.
     viewGrip_->setGeometry(l.ViewGrip);

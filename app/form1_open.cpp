@@ -9,6 +9,7 @@
 
 #include "app/association_list.h"
 #include "app/edit_session.h"
+#include "app/effects.h"
 #include "app/folder_stepping.h"
 #include "app/form1.h"
 #include "app/image_view.h"
@@ -20,6 +21,7 @@ namespace pelk::app {
 namespace {
 
 const QColor kFailureRed(255, 0, 0);
+const QString kProgramName = QStringLiteral("Pelk Viewer");
 
 } // namespace
 
@@ -37,7 +39,9 @@ void TForm1::OpenImage(const QString& fileName, bool showErrors, std::function<v
         finish(false);
         return;
     }
-    player_.Stop();
+    player_.Release();
+    // An effect still on its way belongs to the picture that goes.
+    effects_->Cancel();
     session_->ClearUndo();
     session_->SetImageModified(false);
 
@@ -91,6 +95,8 @@ void TForm1::Opened(const QString& fileName, bool showErrors, const TDecoded& d)
     }
     if (d.Ok) {
         view_->SetImage(d.Picture);
+        if (d.Animation)
+            player_.Play(d.Animation);
         ShowDetails(fileName, d.FormatWord);
         return;
     }
@@ -108,6 +114,16 @@ void TForm1::ShowDetails(const QString& fileName, const QString& formatWord)
     UpdateResolutionText();
     formatText_->setText(formatWord +
                          (player_.AnimationKind() != 0 ? QStringLiteral(" Animation") : QStringLiteral(" Image")));
+    ShowPosition();
+    // The desktop's task bar names the file.
+    const QString name = QFileInfo(fileName).fileName();
+    setWindowTitle(name.isEmpty() ? kProgramName : name + " - " + kProgramName);
+}
+
+void TForm1::ShowPosition()
+{
+    const auto [index, count] = stepping_->Position(session_->CurrentFile());
+    positionText_->setText(index > 0 ? QStringLiteral("%1 / %2").arg(index).arg(count) : QString());
 }
 
 void TForm1::ClearImage(const QString& message)
@@ -119,7 +135,9 @@ void TForm1::ClearImage(const QString& message)
     statusText_->setText(message);
     resolutionText_->clear();
     formatText_->clear();
+    positionText_->clear();
     session_->SetCurrentFile({});
+    setWindowTitle(kProgramName);
 }
 
 void TForm1::UpdateResolutionText()
@@ -150,6 +168,7 @@ void TForm1::OpenAndList(const QString& fileName)
     // it is still being decoded.
     const QFileInfo info(fileName);
     stepping_->ListFiles(info.absolutePath(), info.fileName());
+    ShowPosition();
 }
 
 void TForm1::OpenCommand()

@@ -21,18 +21,46 @@ TImageView::TImageView(QWidget* parent) : QAbstractScrollArea(parent)
     SetBackground(background_);
 }
 
-void TImageView::SetImage(QImage image)
+void TImageView::SetImage(QImage image) { SetPicture(Prepare(std::move(image))); }
+
+TViewPicture TImageView::Prepare(QImage image, QSize reducedSize)
+{
+    TViewPicture p;
+    p.Image = image.format() == QImage::Format_ARGB32 ? std::move(image) : image.convertToFormat(QImage::Format_ARGB32);
+    p.Opaque = IsOpaque(p.Image);
+    // An opaque picture is drawn from its own pixels; drawing ignores the
+    // alpha byte of RGB32, which is 255 here anyway.
+    p.Display = p.Opaque ? QImage(p.Image.constBits(), p.Image.width(), p.Image.height(), p.Image.bytesPerLine(),
+                                  QImage::Format_RGB32)
+                         : p.Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!reducedSize.isEmpty())
+        p.Reduced = p.Display.scaled(reducedSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return p;
+}
+
+void TImageView::SetPicture(TViewPicture picture)
 {
     preview_ = {};
-    image_ = image.format() == QImage::Format_ARGB32 ? std::move(image) : image.convertToFormat(QImage::Format_ARGB32);
-    ImageChanged();
+    image_ = std::move(picture.Image);
+    opaque_ = picture.Opaque;
+    display_ = std::move(picture.Display);
+    reduced_ = std::move(picture.Reduced);
+    reducedScale_ = 0;
+    UpdateScrollBars();
+    // A copy made for another zoom is made again when needed.
+    if (!reduced_.isNull() && reduced_.size() == ReducedSize())
+        reducedScale_ = scale_;
+    viewport()->update();
 }
+
+QSize TImageView::ReducedSize() const { return scale_ < 1 && smooth_ ? ScaledSize() : QSize(); }
 
 void TImageView::FillBlack()
 {
-    display_ = preview_ = {};
-    image_.fill(0xFF000000);
-    ImageChanged();
+    display_ = reduced_ = {};
+    QImage black = std::move(image_);
+    black.fill(0xFF000000);
+    SetImage(std::move(black));
 }
 
 void TImageView::SetPreview(QImage preview, QSize fullSize)
@@ -41,20 +69,6 @@ void TImageView::SetPreview(QImage preview, QSize fullSize)
     preview_ = std::move(preview);
     previewSize_ = fullSize;
     opaque_ = true;
-    UpdateScrollBars();
-    viewport()->update();
-}
-
-void TImageView::ImageChanged()
-{
-    opaque_ = IsOpaque(image_);
-    // An opaque picture is drawn from its own pixels; drawing ignores the
-    // alpha byte of RGB32, which is 255 here anyway.
-    display_ = opaque_ ? QImage(image_.constBits(), image_.width(), image_.height(), image_.bytesPerLine(),
-                                QImage::Format_RGB32)
-                       : image_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    reduced_ = {};
-    reducedScale_ = 0;
     UpdateScrollBars();
     viewport()->update();
 }
@@ -108,6 +122,16 @@ void TImageView::SetScale(double scale, bool smooth)
 }
 
 void TImageView::ScrollVertically(int pixels) { verticalScrollBar()->setValue(verticalScrollBar()->value() + pixels); }
+
+bool TImageView::Fits() const { return horizontalScrollBar()->maximum() == 0 && verticalScrollBar()->maximum() == 0; }
+
+void TImageView::ScrollByPart(double dx, double dy)
+{
+    QScrollBar* h = horizontalScrollBar();
+    QScrollBar* v = verticalScrollBar();
+    h->setValue(h->value() + int(std::lround(dx * h->pageStep())));
+    v->setValue(v->value() + int(std::lround(dy * v->pageStep())));
+}
 
 void TImageView::SetBackground(QColor colour)
 {
@@ -291,6 +315,14 @@ void TImageView::mousePressEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
     const TGrab grab = selectorShown_ ? GrabAt(SelectorOnScreen(), at) : TGrab::None;
+    if (event->button() == Qt::LeftButton && grab == TGrab::None && !Fits()) {
+        event->accept();
+        panning_ = true;
+        panFrom_ = at.toPoint();
+        panStart_ = {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+        viewport()->setCursor(Qt::ClosedHandCursor);
+        return;
+    }
     if (event->button() != Qt::LeftButton || grab == TGrab::None) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
@@ -308,6 +340,13 @@ void TImageView::mousePressEvent(QMouseEvent* event)
 void TImageView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
+    if (panning_) {
+        const QPoint moved = at.toPoint() - panFrom_;
+        horizontalScrollBar()->setValue(panStart_.x() - moved.x());
+        verticalScrollBar()->setValue(panStart_.y() - moved.y());
+        emit MouseMoved(at.toPoint());
+        return;
+    }
     if (grab_ != TGrab::None) {
         const QRectF moved = Dragged(grabFrame_, grab_, grabFrom_, ToPicture(at), image_.size());
         if (moved != selector_) {
@@ -321,6 +360,12 @@ void TImageView::mouseMoveEvent(QMouseEvent* event)
 
 void TImageView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton && panning_) {
+        panning_ = false;
+        UpdateCursor(event->position());
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton && grab_ != TGrab::None) {
         grab_ = TGrab::None;
         UpdateCursor(event->position());

@@ -1,7 +1,8 @@
 // The zoomable, scrollable view of the current picture. Only the visible
 // part is drawn; a reduced picture is scaled once per zoom and kept, an
 // enlarged one is drawn straight from the visible source pixels. The crop
-// selection frame lies over the picture and is moved and resized here.
+// selection frame lies over the picture and is moved and resized here; a
+// picture larger than the view is panned by dragging it.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -12,6 +13,15 @@
 
 namespace pelk::app {
 
+// A picture made ready to be shown: what the view works out from it
+// before drawing it.
+struct TViewPicture {
+    QImage Image;   // ARGB
+    QImage Display; // Image as drawn
+    bool Opaque = true;
+    QImage Reduced; // Display smoothly reduced, for a view that draws it reduced
+};
+
 class TImageView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -20,6 +30,14 @@ public:
     // The current picture, ARGB with alpha honoured when drawn.
     const QImage& Image() const { return image_; }
     void SetImage(QImage image);
+    // Prepares a picture on any thread, so that showing it costs the
+    // window's thread nothing but the drawing; with a size, also its
+    // reduced copy of that size.
+    static TViewPicture Prepare(QImage image, QSize reducedSize = {});
+    void SetPicture(TViewPicture picture);
+    // The size of the reduced copy a picture of the current one's size is
+    // drawn from at the present zoom; empty when it is drawn without one.
+    QSize ReducedSize() const;
     // Opaque black over the whole picture; the size stays.
     void FillBlack();
     // Shows a reduced look of a picture of fullSize until SetImage; the
@@ -32,6 +50,10 @@ public:
     // Keeps the point at the view's centre in place.
     void SetScale(double scale, bool smooth);
     void ScrollVertically(int pixels);
+    // The whole picture shows: there is nothing to scroll.
+    bool Fits() const;
+    // Scrolls by these parts of the visible width and height.
+    void ScrollByPart(double dx, double dy);
 
     void SetBackground(QColor colour);
     void SetScrollBarColours(QColor handle, QColor groove);
@@ -73,7 +95,6 @@ private:
     void PaintSelector(QPainter& painter) const;
     void UpdateCursor(QPointF at);
 
-    void ImageChanged();
     void UpdateScrollBars();
     void StyleScrollBars();
     QSize ScaledSize() const;
@@ -100,6 +121,10 @@ private:
     TGrab grab_ = TGrab::None; // what a drag holds
     QRectF grabFrame_;         // the frame when the drag began
     QPointF grabFrom_;         // where it began, in picture coordinates
+    // Dragging a picture larger than the view pans it.
+    bool panning_ = false;
+    QPoint panFrom_;   // where the drag began, in view pixels
+    QPoint panStart_;  // the scroll position then
 };
 
 } // namespace pelk::app

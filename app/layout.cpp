@@ -30,7 +30,11 @@ TLayout ComputeLayout(const TLayoutInput& in)
     l.StatusGrip = {QPoint(l.StatusLine.width() - in.Grip.width(), kStatusHeight - in.Grip.height()), in.Grip};
     l.Resolution = {kResolutionLeft, 0, kResolutionWidth, kStatusHeight};
     l.Format = {cw - kFormatWidth - 13, 0, kFormatWidth, kStatusHeight};
-    const int textWidth = l.Format.left() - kResolutionLeft - kResolutionWidth - 40;
+    // The folder position gives way to the file name in a narrow window.
+    const int room = l.Format.left() - kResolutionLeft - kResolutionWidth - 40;
+    const int position = room >= 2 * kPositionWidth ? kPositionWidth : 0;
+    l.Position = {l.Format.left() - position, 0, position, kStatusHeight};
+    const int textWidth = room - position;
     l.StatusText = {kResolutionLeft + kResolutionWidth + 20, 0, std::max(textWidth, 0), kStatusHeight};
     return l;
 }

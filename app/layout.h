@@ -20,6 +20,7 @@ inline constexpr QSize kMinimumWindow{440, 200};
 inline constexpr int kResolutionLeft = 12;
 inline constexpr int kResolutionWidth = 150;
 inline constexpr int kFormatWidth = 160;
+inline constexpr int kPositionWidth = 90; // "123 / 456", left of the format; none in a narrow window
 
 struct TLayoutInput {
     QSize Client;
@@ -36,7 +37,7 @@ struct TLayoutInput {
 struct TLayout {
     QRect TitleBar, Toolbar, View, StatusLine, Grid, SecondStatus;
     // In the coordinates of the view and of the status line.
-    QRect ViewGrip, StatusGrip, Resolution, StatusText, Format;
+    QRect ViewGrip, StatusGrip, Resolution, StatusText, Position, Format;
 };
 
 TLayout ComputeLayout(const TLayoutInput& in);

@@ -31,11 +31,11 @@ TPopDialog::TPopDialog(QWidget* parent, const QString& title, QSize size)
     titlePanel->setFixedHeight(40);
     auto* titleRow = new QHBoxLayout(titlePanel);
     titleRow->setContentsMargins(16, 0, 16, 0);
-    auto* caption = new QLabel(title, titlePanel);
-    QFont bold = caption->font();
+    caption_ = new QLabel(title, titlePanel);
+    QFont bold = caption_->font();
     bold.setBold(true);
-    caption->setFont(bold);
-    titleRow->addWidget(caption);
+    caption_->setFont(bold);
+    titleRow->addWidget(caption_);
     outer->addWidget(titlePanel);
 
     body_ = new QVBoxLayout;
@@ -59,6 +59,8 @@ QPushButton* TPopDialog::AddButton(const QString& caption)
     buttons_->addWidget(b);
     return b;
 }
+
+void TPopDialog::SetTitle(const QString& title) { caption_->setText(title); }
 
 void TPopDialog::Centre()
 {

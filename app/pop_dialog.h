@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 class QBoxLayout;
+class QLabel;
 
 namespace pelk::app {
 
@@ -18,6 +19,8 @@ public:
     // The dialog's content goes here, above the button row.
     QBoxLayout* Body() const { return body_; }
     QPushButton* AddButton(const QString& caption);
+    // The title panel's text; the window's caption stays.
+    void SetTitle(const QString& title);
     // Centred on the parent window, or on the screen without one.
     void Centre();
 
@@ -26,6 +29,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QLabel* caption_;
     QBoxLayout* body_;
     QBoxLayout* buttons_;
 };

@@ -7,15 +7,11 @@
 # the peak memory of either exceeds 300 MB.
 # Usage: bench/animation_bench.sh [BUILD_DIR]
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-. "$here/scripts/packages.sh"
+. "$(dirname "$0")/common.sh"
 ensure_packages "${BUILD_PACKAGES[@]}" ffmpeg
-build=${1:-$here/build/release}
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target pelk_animation_tool >/dev/null
+bench_build "${1:-$here/build/release}" pelk_animation_tool
 tool=$build/bench/pelk_animation_tool
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_work
 status=0
 for kind in gif apng; do
   file=$work/long.$kind

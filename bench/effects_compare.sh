@@ -6,28 +6,17 @@
 #     and each peer's plain copy (read and write only) to show its I/O share.
 # Usage: bench/effects_compare.sh [BUILD_DIR]
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-. "$here/scripts/packages.sh"
-ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev imagemagick "${BENCH_PACKAGES[@]}"
-build=${1:-$here/build/release}
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target pelk pelk_effects_bench pelk_effects_tool >/dev/null
+. "$(dirname "$0")/common.sh"
+bench_packages libbenchmark-dev imagemagick
+bench_build "${1:-$here/build/release}" pelk pelk_effects_bench pelk_effects_tool
 im=/usr/bin/convert
 tool=$build/bench/pelk_effects_tool
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+bench_work
 "$im" -size 2900x2900 -seed 7 plasma:fractal -depth 8 big.ppm
 
 "$build/bench/pelk_effects_bench"
 
-run() { # NAME COMMAND...: one hyperfine table per task
-  local name=$1
-  shift
-  echo "== $name"
-  hyperfine --warmup 1 --runs 7 --style basic --export-markdown "$name.md" "$@" >/dev/null
-  cat "$name.md"
-}
+run() { bench_table 1 7 "$@"; } # NAME COMMAND...: one hyperfine table per task
 # A negative number is passed with a blank before it, or vips reads an
 # option. Codes and values of the operation table: 15 Brightness, 4 Contrast,
 # 3 Sepia, 7 InvertColors, 10 RotateRight, -3 Blur, -8 UnsharpMask.

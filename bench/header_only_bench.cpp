@@ -3,9 +3,12 @@
 // larger than any picture) are opened by `pelk info` and `pelk convert` as
 // whole processes, and each process's peak resident memory and wall time
 // are measured. Outside tools are kept out of reach (an empty search path),
-// so that the figures are pelk's own.
+// so that the figures are pelk's own. Every other extension of the read
+// table is tried with short files of one byte value, whose size fields
+// then claim the largest values they can.
 // Usage: pelk_header_only_bench PELK [FOLDER]   (exit status 1 when a file
 // costs more than 300 MB or 2 s)
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +24,7 @@
 #include "formats/codec_gif.h"
 #include "formats/codec_jpeg.h"
 #include "formats/codec_png.h"
+#include "formats/registry.h"
 
 namespace {
 
@@ -272,6 +276,26 @@ int main(int argc, char** argv)
                 return 2;
             }
             row(c.reader, std::to_string(s) + " x " + std::to_string(s), file);
+            fs::remove(file);
+        }
+    }
+    // Every other extension of the read table: short files of one byte
+    // value, whose size fields then claim the largest values they can hold.
+    std::vector<std::string> seen;
+    for (const pelk::TReadEntry& e : pelk::ReadTable()) {
+        if (std::find(seen.begin(), seen.end(), e.Extension) != seen.end())
+            continue;
+        seen.push_back(e.Extension);
+        for (const auto& [fill, size] : {std::pair{0xFF, 32}, {0x7F, 512}, {0xFF, 4096}}) {
+            std::string name = e.Extension;
+            for (char& ch : name)
+                if (ch == '&' || ch == '/')
+                    ch = '_';
+            const std::string file = (folder / ("fill." + name)).string();
+            Write(file, Bytes(size_t(size), uint8_t(fill)));
+            char claim[48];
+            std::snprintf(claim, sizeof claim, "%d bytes of 0x%02X", size, fill);
+            row(e.Extension + " (any header)", claim, file);
             fs::remove(file);
         }
     }

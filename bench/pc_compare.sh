@@ -6,19 +6,13 @@
 # machine hits all of them alike; the figure is the median wall time.
 # Usage: bench/pc_compare.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-. "$here/scripts/packages.sh"
-ensure_packages "${BUILD_PACKAGES[@]}" imagemagick netpbm "${BENCH_PACKAGES[@]}"
-build=${1:-$here/build/release}
+. "$(dirname "$0")/common.sh"
+bench_packages imagemagick netpbm
+bench_build "${1:-$here/build/release}" pelk
 runs=${2:-11}
-[ -x "$build/cli/pelk" ] || { cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null; cmake --build "$build" --target pelk >/dev/null; }
-pelk=$(cd "$build" && pwd)/cli/pelk
+pelk=$build/cli/pelk
 # Outputs go to memory, so that the disk does not time the writes.
-base=/dev/shm
-[ -d "$base" ] && [ -w "$base" ] || base=${TMPDIR:-/tmp}
-work=$(mktemp -d "$base/pelk_pc_XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+bench_work memory
 # A photo-like picture; run-length coding gains nothing on it, as on a photo.
 convert -seed 4711 -size 2900x2900 plasma:fractal -depth 8 -type TrueColor photo.ppm
 # Pillow writes TGA rows in the order its header gives (ImageMagick 6 does not).

@@ -6,28 +6,17 @@
 #     each peer's plain copy (read and write only) to show its I/O share.
 # Usage: bench/reduce_compare.sh [BUILD_DIR]
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-. "$here/scripts/packages.sh"
-ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev imagemagick "${BENCH_PACKAGES[@]}"
-build=${1:-$here/build/release}
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target pelk_reduce_bench pelk_reduce_tool >/dev/null
+. "$(dirname "$0")/common.sh"
+bench_packages libbenchmark-dev imagemagick
+bench_build "${1:-$here/build/release}" pelk_reduce_bench pelk_reduce_tool
 im=/usr/bin/convert
 tool=$build/bench/pelk_reduce_tool
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+bench_work
 "$im" -size 2900x2900 -seed 7 plasma:fractal -depth 8 big.ppm
 
 "$build/bench/pelk_reduce_bench"
 
-run() { # NAME COMMAND...: one hyperfine table per task
-  local name=$1
-  shift
-  echo "== $name"
-  hyperfine --warmup 1 --runs 5 --style basic --export-markdown "$name.md" "$@" >/dev/null
-  cat "$name.md"
-}
+run() { bench_table 1 5 "$@"; } # NAME COMMAND...: one hyperfine table per task
 run copy -n "imagemagick copy" "$im big.ppm c1.ppm" -n "vips copy" "vips copy big.ppm c2.ppm"
 run floyd -n pelk "$tool floyd big.ppm f1.ppm" \
   -n imagemagick "$im big.ppm -dither FloydSteinberg -monochrome f2.ppm"

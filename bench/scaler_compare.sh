@@ -8,17 +8,12 @@
 #     and each program's plain copy to show its share of reading and writing.
 # Usage: bench/scaler_compare.sh [BUILD_DIR]
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-. "$here/scripts/packages.sh"
-ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev imagemagick "${BENCH_PACKAGES[@]}" util-linux
-build=${1:-$here/build/release}
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target pelk pelk_scaler_bench >/dev/null
+. "$(dirname "$0")/common.sh"
+bench_packages libbenchmark-dev imagemagick util-linux
+bench_build "${1:-$here/build/release}" pelk pelk_scaler_bench
 im=/usr/bin/convert
 pelk=$build/cli/pelk
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+bench_work
 "$im" -size 2900x2900 -seed 7 plasma:fractal -depth 8 photo.ppm
 
 "$build/bench/pelk_scaler_bench" --benchmark_filter=Preview
@@ -26,13 +21,7 @@ cd "$work"
 echo "== one core"
 taskset -c 0 "$build/bench/pelk_scaler_bench" --benchmark_filter='Whole|Preview/photo/(Scale2xFast|SuperSaI|Eagle3x)/'
 
-run() { # NAME COMMAND...: one hyperfine table per task
-  local name=$1
-  shift
-  echo "== $name"
-  hyperfine --warmup 2 --runs 10 --style basic --export-markdown "$name.md" "$@" >/dev/null
-  cat "$name.md"
-}
+run() { bench_table 2 10 "$@"; } # NAME COMMAND...: one hyperfine table per task
 run copy -n "pelk copy" "$pelk convert photo.ppm c1.ppm" -n "imagemagick copy" "$im photo.ppm c2.ppm" \
   -n "vips copy" "vips copy photo.ppm c3.ppm"
 run scale2x -n pelk "$pelk convert photo.ppm s1.ppm --effect scale2x-fast" \

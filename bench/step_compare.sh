@@ -7,16 +7,11 @@
 # 2000 x 2000 (16 MB), as PPM and as JPEG, timed with hyperfine.
 # Usage: bench/step_compare.sh [BUILD_DIR]
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-. "$here/scripts/packages.sh"
-ensure_packages "${BUILD_PACKAGES[@]}" imagemagick "${BENCH_PACKAGES[@]}"
-build=${1:-$here/build/release}
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target pelk_step_tool >/dev/null
+. "$(dirname "$0")/common.sh"
+bench_packages imagemagick
+bench_build "${1:-$here/build/release}" pelk_step_tool
 tool=$build/bench/pelk_step_tool
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+bench_work
 for side in 3800 2000; do
   for i in 1 2 3 4; do
     convert -size ${side}x${side} -seed $i plasma:fractal -depth 8 p${side}_$i.ppm

@@ -7,6 +7,9 @@
 
 #include "cli/convert_options.h"
 #include "cli/frames.h"
+#include "cli/sibling.h"
+#include "cli/tool_commands.h"
+#include "cli/thumbs.h"
 #include "formats/extension.h"
 #include "formats/external_tools.h"
 #include "formats/open_chain.h"
@@ -21,7 +24,8 @@ const char kUsage[] = "usage: pelk convert INPUT OUTPUT [OPTION ARGUMENT]...\n"
                       "       pelk frames INPUT\n"
                       "       pelk formats\n"
                       "       pelk effects\n"
-                      "       pelk --help | --version\n";
+                      "       pelk thumbs FOLDER\n";
+const char kUsageEnd[] = "       pelk --help | --version\n";
 
 const char kHelp[] = "Pelk Viewer's command-line tool.\n"
                      "\n"
@@ -29,25 +33,36 @@ const char kHelp[] = "Pelk Viewer's command-line tool.\n"
                      "  info INPUT            print the picture's size and format word, e.g. 640x480 PPM\n"
                      "  frames INPUT          decode every frame of an animation and print its delays\n"
                      "  formats               list the extensions read and the keys written\n"
-                     "  effects               list the effects with their codes, menu entries and values\n";
+                     "  effects               list the effects with their codes, menu entries and values\n"
+                     "  thumbs FOLDER         make or update the folder's thumbnail cache Thumbs.tdb\n";
 
 const char kHelpEnd[] = "\n"
                         "Options of convert run on the picture in the order given, before it is written.\n"
                         "Exit status: 0 on success, 1 when a file cannot be read or written, 2 on usage errors.\n\n";
 
+void PrintUsage(std::FILE* out)
+{
+    std::fputs(kUsage, out);
+    for (const pelk::cli::TToolCommand& c : pelk::cli::ToolCommands())
+        std::fprintf(out, "       pelk %s %s\n", c.Name, c.Arguments);
+    std::fputs(kUsageEnd, out);
+}
+
 void PrintHelp()
 {
     std::fputs(kHelp, stdout);
+    for (const pelk::cli::TToolCommand& c : pelk::cli::ToolCommands())
+        std::printf("  %-20s  %s\n", c.Name, c.Help);
     std::printf("\nOptions of convert:\n");
     for (const pelk::cli::TConvertOption& o : pelk::cli::ConvertOptions())
         std::printf("  %s %s\n      %s\n", o.Name, o.Argument, o.Help);
     std::fputs(kHelpEnd, stdout);
-    std::fputs(kUsage, stdout);
+    PrintUsage(stdout);
 }
 
 int Usage()
 {
-    std::fputs(kUsage, stderr);
+    PrintUsage(stderr);
     return 2;
 }
 
@@ -169,5 +184,12 @@ int main(int argc, char** argv)
         return Formats();
     if (command == "effects" && argc == 2)
         return Effects();
+    if (command == "thumbs" && argc == 3)
+        return pelk::cli::Thumbs(argv[2]);
+    if (const pelk::cli::TToolCommand* tool = pelk::cli::FindToolCommand(command)) {
+        const int status =
+            tool->Helper ? pelk::cli::RunSibling(tool->Helper, argc - 1, argv + 1) : tool->Run(argc - 2, argv + 2);
+        return status == 2 ? Usage() : status;
+    }
     return Usage();
 }

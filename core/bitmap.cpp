@@ -12,6 +12,8 @@
 #include <sys/mman.h>
 #include <thread>
 
+#include "core/file.h"
+
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23 // Linux 5.14
 #endif
@@ -43,7 +45,7 @@ void* MapBlock(size_t bytes, size_t& mapped)
         ::munmap(p, aligned - start);
     if (start + kHugePage > aligned)
         ::munmap(reinterpret_cast<void*>(aligned + size), start + kHugePage - aligned);
-    ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    AdviseHugePages(reinterpret_cast<void*>(aligned), size);
     mapped = size;
     return reinterpret_cast<void*>(aligned);
 }

@@ -30,6 +30,10 @@ TColor YCbCrToColor(int y, int cb, int cr);
 void CMYKToRGB(int c, int m, int y, int k, int& r, int& g, int& b);
 void LabToRGB(int l, int a, int b, int& r, int& g, int& bl);
 
+// A field of 4 to 8 bits widened to 8 by repeating its top bits, so that
+// the field's largest value becomes 255.
+inline uint32_t WidenBits(uint32_t v, int bits) { return v << (8 - bits) | v >> (2 * bits - 8); }
+
 // Rows of three-byte pixels to opaque colours: red first, or blue first.
 void RgbToColors(const uint8_t* p, TColor* out, int64_t n);
 void BgrToColors(const uint8_t* p, TColor* out, int64_t n);

@@ -215,6 +215,27 @@ void UnpackRle80W(TQFile& src, TQFile& dst, int64_t count, int64_t limit)
     }
 }
 
+int64_t UnpackPackBitsRow(std::span<const uint8_t> src, std::span<uint8_t> row)
+{
+    const int64_t n = int64_t(src.size()), m = int64_t(row.size());
+    int64_t i = 0, o = 0;
+    while (o < m && i < n) {
+        const int c = int8_t(src[size_t(i++)]);
+        if (c >= 0) {
+            const int64_t k = std::min<int64_t>(c + 1, n - i), put = std::min(k, m - o);
+            std::memcpy(row.data() + o, src.data() + i, size_t(put));
+            o += put;
+            i += k;
+        } else if (c != -128 && i < n) {
+            const int64_t put = std::min<int64_t>(1 - c, m - o);
+            std::memset(row.data() + o, src[size_t(i++)], size_t(put));
+            o += put;
+        }
+    }
+    std::memset(row.data() + o, 0, size_t(m - o));
+    return i;
+}
+
 int64_t UnpackSgiRow(std::span<const uint8_t> src, std::span<uint8_t> row, int sampleBytes)
 {
     const int64_t n = int64_t(src.size()) - int64_t(src.size()) % sampleBytes, m = int64_t(row.size());

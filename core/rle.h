@@ -40,4 +40,9 @@ int64_t UnpackSgiRow(std::span<const uint8_t> src, std::span<uint8_t> row, int s
 // 0 for one 0x80; any other byte for itself.
 int64_t UnpackSunRle(std::span<const uint8_t> src, std::span<uint8_t> out);
 
+// One PackBits-coded row straight into its buffer, for formats that code
+// every row on its own: runs are clipped to the row, and the bytes the codes
+// leave unset are zeroed. Returns how many bytes of src were used.
+int64_t UnpackPackBitsRow(std::span<const uint8_t> src, std::span<uint8_t> row);
+
 } // namespace pelk

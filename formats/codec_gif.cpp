@@ -8,6 +8,7 @@
 #include <gif_lib.h>
 
 #include "core/picture_size.h"
+#include "formats/gif_encoding.h"
 
 namespace pelk {
 
@@ -52,10 +53,6 @@ struct GifEncoderCloser {
         int error = 0;
         EGifCloseFile(gif, &error);
     }
-};
-
-struct MapFreer {
-    void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
 };
 
 // Reads from a byte source for giflib, from the position the caller sets.
@@ -271,20 +268,11 @@ bool EncodeGIF(const TIndexedPicture& picture, std::vector<uint8_t>& out)
 
 bool EncodeGIF(const TIndexedPicture& picture, TQFile& out)
 {
-    const size_t colours = picture.Palette.Colours.size();
-    if (picture.Width < 1 || picture.Height < 1 || picture.Width > 65535 || picture.Height > 65535 || colours < 1 ||
-        colours > 256 || picture.Indices.size() != size_t(picture.Width) * size_t(picture.Height))
+    if (!GifEncodable(picture))
         return false;
-    int size = 2;
-    while (size_t(size) < colours)
-        size *= 2;
-    std::unique_ptr<ColorMapObject, MapFreer> map(GifMakeMapObject(size, nullptr));
+    const TGifMap map = GifColourMap(picture.Palette);
     if (!map)
         return false;
-    for (int i = 0; i < size; ++i) {
-        const TColor c = size_t(i) < colours ? picture.Palette.Colours[size_t(i)] : 0;
-        map->Colors[i] = {GifByteType(RedOf(c)), GifByteType(GreenOf(c)), GifByteType(BlueOf(c))};
-    }
     int error = 0;
     GifFileType* opened = EGifOpen(&out, Write, &error);
     if (!opened)
@@ -293,11 +281,8 @@ bool EncodeGIF(const TIndexedPicture& picture, TQFile& out)
     if (EGifPutScreenDesc(opened, picture.Width, picture.Height, 8, 0, map.get()) == GIF_ERROR ||
         EGifPutImageDesc(opened, 0, 0, picture.Width, picture.Height, false, nullptr) == GIF_ERROR)
         return false;
-    for (int y = 0; y < picture.Height; ++y) {
-        auto* row = const_cast<GifPixelType*>(picture.Indices.data() + size_t(y) * size_t(picture.Width));
-        if (EGifPutLine(opened, row, picture.Width) == GIF_ERROR)
-            return false;
-    }
+    if (!PutGifRows(opened, picture))
+        return false;
     gif.release();
     return EGifCloseFile(opened, &error) == GIF_OK;
 }

@@ -16,6 +16,9 @@ std::string ExtensionKey(const std::string& path);
 std::string FormatWord(const std::string& path);
 // The file name without its folder.
 std::string BaseName(const std::string& path);
+// The path with its extension (from the last dot of the file name on) replaced
+// by extension, which brings its own dot; a name without one gains it.
+std::string ReplaceExtension(const std::string& path, const std::string& extension);
 std::string UpperCase(std::string s);
 std::string LowerCase(std::string s);
 

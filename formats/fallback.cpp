@@ -6,6 +6,7 @@
 #include "formats/codec_png.h"
 #include "formats/codec_tiff.h"
 #include "formats/extension.h"
+#include "formats/paint.h"
 #include "formats/result_codes.h"
 
 namespace pelk {
@@ -28,6 +29,7 @@ const TFallbackRow* FallbackFor(const std::string& key)
 {
     static const TFallbackRow rows[] = {
         {TWordSet(".TIF .TIFF"), DecodeTIFF},
+        {TWordSet(".PSD .PDD"), DecodePSD},
         {TWordSet(".PNG .PNG00 .PNG8 .PNG24 .PNG32 .PNG48 .PNG64"), DecodePNG},
     };
     for (const TFallbackRow& row : rows)

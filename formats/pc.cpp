@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/decode.h"
+#include "core/picture_size.h"
 #include "formats/codec_bmp.h"
 #include "formats/pc_readers.h"
 #include "formats/result_codes.h"
@@ -46,7 +47,7 @@ int ReadMSP(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
     const int64_t rowBytes = (int64_t(width) + 7) / 8;
     if (width == 0 || height == 0)
         return kUnreadable;
-    if (!Encodable(rowBytes * height, file.Size() - 32, kRawExpansion))
+    if (!RasterFits(width, height, rowBytes, file.Size() - 32))
         return kUnreadable;
     DecodeOneBitRows(TByteView(file), 32, image, width, height, rowBytes, kWhite, kBlack);
     return kReadOk;
@@ -66,13 +67,12 @@ int ReadSCT(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
     const int64_t width = StrToIntDef0(file.ReadString(11));
     if (width <= 0 || height <= 0)
         return kUnreadable;
-    // Three planes when the data after the header holds them; checked on
+    // Three planes when the data after the header holds them; sized on
     // one plane first, so that the product cannot overflow.
     const int64_t present = file.Size() - 2048;
-    if (!Encodable(width * height, present, kRawExpansion))
+    if (!SetSizeForRaster(image, width, height, width, present, false))
         return kUnreadable;
     const int planes = present < width * height * 3 ? 1 : 3;
-    image.SetSizeUncleared(width, height);
     file.Seek(2048);
     ByteArr row;
     for (int y = 0; y < image.Height; ++y) {
@@ -104,9 +104,8 @@ int ReadPCL(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
     if (width <= 0 || height <= 0)
         return kUnreadable;
     const int64_t rowBytes = width * 3 + 7;
-    if (!Encodable(rowBytes * height, file.Remaining(), kRawExpansion))
+    if (!SetSizeForRaster(image, width, height, rowBytes, file.Remaining(), false))
         return kUnreadable;
-    image.SetSizeUncleared(width, height);
     ByteArr row;
     for (int y = image.Height - 1; y >= 0; --y) {
         file.ReadBytes(rowBytes, row);

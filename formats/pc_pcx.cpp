@@ -222,7 +222,7 @@ int ReadPCX(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
 
     const int64_t rowBytes = int64_t(h.BytesPerLine) * h.Planes, present = dataEnd - kPcxHeader;
     // A run of two bytes stands for at most 63.
-    if (!Encodable(rowBytes * h.Height, present, h.Encoding ? 32 : kRawExpansion))
+    if (!Encodable(rowBytes * h.Height, present, h.Encoding ? 32 : kRasterShortfall))
         return kUnreadable;
     image.SetSizeUncleared(h.Width, h.Height);
 

@@ -17,9 +17,6 @@ namespace pelk {
 
 namespace {
 
-// 5 bits to 8 by repeating the high bits, so 31 is full 255.
-uint32_t Expand5(uint32_t v) { return v << 3 | v >> 2; }
-
 constexpr TColor kOpaqueBlack = 0xFF000000u;
 
 struct TTgaHeader {
@@ -66,7 +63,7 @@ struct TTgaFormat {
 TColor Colour555(uint32_t v, bool alpha)
 {
     const TColor a = !alpha || (v & 0x8000) ? 0xFF000000u : 0;
-    return a | Expand5(v >> 10 & 31) << 16 | Expand5(v >> 5 & 31) << 8 | Expand5(v & 31);
+    return a | WidenBits(v >> 10 & 31, 5) << 16 | WidenBits(v >> 5 & 31, 5) << 8 | WidenBits(v & 31, 5);
 }
 
 // The colour map of a colour-mapped picture. Index i is entry i - first;
@@ -300,7 +297,7 @@ int ReadTarga(TQFile& file, TQBitmap& image)
     const int64_t present = dataEnd - dataStart;
     const int64_t rowBytes = RowBytes(f, h.Width);
     // A run-length packet of 1 + n bytes stands for at most 128 pixels.
-    if (!Encodable(rowBytes * h.Height, present, h.RunLength() ? 128 : kRawExpansion))
+    if (!Encodable(rowBytes * h.Height, present, h.RunLength() ? 128 : kRasterShortfall))
         return kUnreadable;
     image.SetSizeUncleared(h.Width, h.Height);
 
@@ -355,9 +352,8 @@ int ReadVista(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image
     if (width == 0 || height == 0)
         return kUnreadable;
     const int64_t rowBytes = int64_t(width) * 3, present = file.Size() - kVistaHeader;
-    if (!Encodable(rowBytes * height, present, kRawExpansion))
+    if (!SetSizeForRaster(image, width, height, rowBytes, present, false))
         return kUnreadable;
-    image.SetSizeUncleared(width, height);
     ByteArr row;
     file.Seek(kVistaHeader);
     for (int y = height - 1; y >= 0; --y) {

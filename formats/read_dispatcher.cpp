@@ -64,6 +64,8 @@ int ReadImageStream(const std::string& fileName, TQFile& file, TQBitmap& image)
     int first = kUnsupportedFormat;
     bool tried = false;
     for (const TReadRow* row : ReadersFor(ext)) {
+        if (!row->Sizes.Holds(file.Size()))
+            continue; // a fixed-size format of other sizes: not this file's reader
         file.Seek(0);
         const int code = ReadWithRow(*row, fileName, file, decoded);
         if (code == kReadOk) {

@@ -3,15 +3,23 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "formats/ascii_art.h"
 #include "formats/builtin.h"
+#include "formats/calc_phone.h"
 #include "formats/extension.h"
+#include "formats/further.h"
 #include "formats/netpbm.h"
+#include "formats/paint.h"
 #include "formats/pc.h"
 #include "formats/retro/amiga.h"
 #include "formats/retro/atari8.h"
 #include "formats/retro/atari_st.h"
 #include "formats/retro/c64.h"
+#include "formats/retro/msx.h"
+#include "formats/retro/other8.h"
+#include "formats/scientific.h"
 #include "formats/simple_headed.h"
+#include "formats/text.h"
 #include "formats/workstation.h"
 
 namespace pelk {
@@ -24,12 +32,20 @@ const TFamilyOf kFamilies[] = {
     NetpbmFamily,
     PcFamily,
     WorkstationFamily,
+    PaintFamily,
+    CalcPhoneFamily,
+    TextFamily,
+    AsciiArtFamily,
+    ScientificFamily,
     SimpleHeadedFamily,
     BuiltinFamily,
     C64Family,
     Atari8Family,
     AtariStFamily,
     AmigaFamily,
+    MsxFamily,
+    Other8Family,
+    FurtherFamily,
 };
 
 } // namespace

@@ -260,7 +260,7 @@ int ReadPIXT(const TByteView& bytes, TQBitmap& image)
                 break;
             case 16: {
                 const int v = bytes.WordBE(row + 2 * x);
-                out[x] = RGBAToColor((v >> 11) << 3, (v >> 5 & 63) << 2, (v & 31) << 3, 255);
+                out[x] = Colour565(v);
                 break;
             }
             default:

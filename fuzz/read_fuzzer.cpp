@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to every reader of the extension table, to the
 // built-in codecs of the opening chain, to the read dispatcher with its
-// fallbacks, to the animation player and to the palette file readers, under the program's own
-// limits: a header that claims more than its bytes can hold costs here what
-// it costs in use.
+// fallbacks, to the animation player, to the palette file readers and to
+// the thumbnail cache reader, under the program's own limits: a header that
+// claims more than its bytes can hold costs here what it costs in use.
 #include <cstdint>
 #include <set>
 #include <span>
@@ -19,6 +19,7 @@
 #include "formats/codec_tiff.h"
 #include "formats/read_dispatcher.h"
 #include "formats/result_codes.h"
+#include "formats/thumb_cache.h"
 #include "operations/palettes.h"
 
 namespace {
@@ -55,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pelk::DecodePNG(bytes, image);
     pelk::DecodeTIFF(bytes, image);
     pelk::PaletteFromText(bytes);
+    pelk::ParseThumbCache(bytes, [](std::string_view, std::span<const uint8_t>) {});
     // A few frames on and one back, which recomposes from a key canvas.
     pelk::TAnimation animation;
     if (animation.OpenBytes(bytes) == pelk::kReadOk) {

@@ -1,9 +1,9 @@
 #include "operations/dither.h"
 
 #include <cmath>
-#include <random>
 
 #include "operations/diffusion.h"
+#include "operations/random.h"
 
 namespace pelk {
 
@@ -108,11 +108,11 @@ void BinaryHalftone(TQBitmap& image)
     });
 }
 
+// Thresholds from the program's generator, so `--seed` repeats them too.
 void BinaryRandom(TQBitmap& image)
 {
-    std::minstd_rand random(std::random_device {}());
-    std::uniform_int_distribution<int> r(0, 49);
-    TwoLevels(image, kEvery, [&](int, int) { return 105 + r(random); });
+    TRandomRow random(RandomKey(), 0);
+    TwoLevels(image, kEvery, [&](int, int) { return 105 + random.Below(50); });
 }
 
 // On a grey plane; the frame, which the diffusion only spreads into, gets

@@ -5,6 +5,7 @@
 BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 )
 TEST_PACKAGES=(
   libgtest-dev libbenchmark-dev

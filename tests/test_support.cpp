@@ -1,6 +1,8 @@
 #include "tests/test_support.h"
 
+#include <bit>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +45,22 @@ Bytes Be16(std::initializer_list<uint32_t> values) { return Numbers(values, 2, t
 Bytes Be32(std::initializer_list<uint32_t> values) { return Numbers(values, 4, true); }
 Bytes Le16(std::initializer_list<uint32_t> values) { return Numbers(values, 2, false); }
 Bytes Le32(std::initializer_list<uint32_t> values) { return Numbers(values, 4, false); }
+
+Bytes BeFloats(std::initializer_list<float> values)
+{
+    Bytes out;
+    for (float f : values)
+        out = Concat({out, Be32(std::bit_cast<uint32_t>(f))});
+    return out;
+}
+
+Bytes LeFloats(std::initializer_list<float> values)
+{
+    Bytes out;
+    for (float f : values)
+        out = Concat({out, Le32(std::bit_cast<uint32_t>(f))});
+    return out;
+}
 
 void CheckRead(const ReadCase& c)
 {
@@ -201,9 +219,74 @@ void ExpectSamePixels(const TQBitmap& ours, const TQBitmap& theirs)
     EXPECT_EQ(differing, 0);
 }
 
+void ExpectNearPixels(const TQBitmap& ours, const TQBitmap& theirs, int tolerance)
+{
+    ASSERT_EQ(ours.Width, theirs.Width);
+    ASSERT_EQ(ours.Height, theirs.Height);
+    int64_t differing = 0;
+    for (int y = 0; y < ours.Height; ++y)
+        for (int x = 0; x < ours.Width; ++x) {
+            const TColor a = ours.GetPixel(x, y), b = theirs.GetPixel(x, y);
+            bool near = true;
+            for (int s = 0; s < 32; s += 8)
+                near = near && std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) <= tolerance;
+            if (!near && differing++ < 3)
+                ADD_FAILURE() << "at " << x << "," << y << std::hex << ": " << a << " vs " << b;
+        }
+    EXPECT_EQ(differing, 0);
+}
+
+double Psnr(const TQBitmap& a, const TQBitmap& b)
+{
+    if (a.Width != b.Width || a.Height != b.Height || a.PixelCount() == 0)
+        return 0;
+    double sum = 0;
+    for (int y = 0; y < a.Height; ++y)
+        for (int x = 0; x < a.Width; ++x)
+            for (int s = 0; s < 24; s += 8) {
+                const double d = double((a.GetPixel(x, y) >> s) & 0xFF) - double((b.GetPixel(x, y) >> s) & 0xFF);
+                sum += d * d;
+            }
+    const double mse = sum / (3.0 * double(a.PixelCount()));
+    return mse == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
 bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 bool HaveProgram(const std::string& name) { return Run("command -v " + name + " >/dev/null 2>&1"); }
+
+std::string PillowPython()
+{
+    // Debian's python3-pil belongs to the system interpreter, which another
+    // python3 earlier on the search path may hide.
+    for (const char* python : {"python3", "/usr/bin/python3"})
+        if (Run(std::string(python) + " -c 'import PIL' >/dev/null 2>&1"))
+            return python;
+    return {};
+}
+
+void WritePng(const std::string& path, const TQBitmap& image)
+{
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePNG(image, 6, png));
+    WriteAll(path, png);
+}
+
+bool ReadPng(const std::string& path, TQBitmap& image) { return DecodePNG(ReadAll(path), image); }
+
+void CheckToolCases(const TempDir& dir, const std::vector<ToolCase>& cases, ToolCheck check)
+{
+    for (const ToolCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string cd = "cd " + dir.Path() + " && ";
+        ASSERT_TRUE(Run(cd + "{ " + c.Make + "; } 2>/dev/null"));
+        ASSERT_TRUE(Run(cd + "{ " + c.Reference + "; } 2>/dev/null"));
+        TQBitmap ours, theirs;
+        ASSERT_EQ(ReadImageFile(dir.File(c.File), ours), 0);
+        ASSERT_TRUE(ReadPng(dir.File("ref.png"), theirs));
+        check(ours, theirs, c.Tolerance);
+    }
+}
 
 TQBitmap Ramp(int width, int height, bool withAlpha)
 {

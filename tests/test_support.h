@@ -25,6 +25,13 @@ Bytes Be16(std::initializer_list<uint32_t> values);
 Bytes Be32(std::initializer_list<uint32_t> values);
 Bytes Le16(std::initializer_list<uint32_t> values);
 Bytes Le32(std::initializer_list<uint32_t> values);
+inline Bytes Be16(uint32_t value) { return Be16({value}); }
+inline Bytes Be32(uint32_t value) { return Be32({value}); }
+inline Bytes Le16(uint32_t value) { return Le16({value}); }
+inline Bytes Le32(uint32_t value) { return Le32({value}); }
+// 32-bit floats as bytes, most significant first or last.
+Bytes BeFloats(std::initializer_list<float> values);
+Bytes LeFloats(std::initializer_list<float> values);
 
 // A fresh folder under the system temp folder, removed with its content.
 class TempDir {
@@ -87,6 +94,13 @@ void CheckRead(const ReadCase& c);
 // The file a write row makes of source, in memory.
 Bytes WriteAs(const std::string& key, const TQBitmap& source);
 
+// Every channel of every pixel within tolerance; the first few differences
+// are reported.
+void ExpectNearPixels(const TQBitmap& ours, const TQBitmap& theirs, int tolerance);
+// Peak signal-to-noise ratio of the red, green and blue channels in dB
+// (infinite for equal pictures of equal size, 0 for different sizes).
+double Psnr(const TQBitmap& a, const TQBitmap& b);
+
 // The process's umask, read without setting it.
 unsigned CurrentUmask();
 
@@ -99,6 +113,24 @@ bool WaitFor(const std::function<bool()>& condition);
 // Runs a shell command of the test's own making; true on exit status 0.
 bool Run(const std::string& command);
 bool HaveProgram(const std::string& name);
+// A Python interpreter that has Pillow, or empty.
+std::string PillowPython();
+// The picture as a PNG file, for outside programs to read.
+void WritePng(const std::string& path, const TQBitmap& image);
+// A PNG file an outside program wrote, decoded (false when unreadable).
+bool ReadPng(const std::string& path, TQBitmap& image);
+
+// A file an outside program makes in a scratch folder (Make, shell
+// commands run there), and that program's own decoding of it, which
+// Reference writes there as ref.png.
+struct ToolCase {
+    std::string Name, File, Make, Reference;
+    int Tolerance = 0;
+};
+using ToolCheck = void (*)(const TQBitmap& ours, const TQBitmap& theirs, int tolerance);
+// Each case's file read by the read dispatcher and compared with ref.png by
+// check, in the folder dir that holds what the commands start from.
+void CheckToolCases(const TempDir& dir, const std::vector<ToolCase>& cases, ToolCheck check = ExpectNearPixels);
 
 // A picture of known, varied pixels for round trips.
 TQBitmap Ramp(int width, int height, bool withAlpha = false);

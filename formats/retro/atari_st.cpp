@@ -5,10 +5,11 @@
 #include "formats/retro/atari_st.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "core/rle.h"
-#include "formats/read_dispatcher.h"
+#include "formats/companion.h"
 #include "formats/result_codes.h"
 
 namespace pelk {
@@ -223,25 +224,16 @@ void MurPalette(const std::string& fileName, TColor (&palette)[16])
 {
     for (int i = 0; i < 16; ++i)
         palette[i] = Grey(16 * i);
-    const size_t dot = fileName.find_last_of("./");
-    const std::string stem = dot != std::string::npos && fileName[dot] == '.' ? fileName.substr(0, dot) : fileName;
-    for (const char* ext : {".PAL", ".pal"}) {
-        const std::string name = stem + ext;
-        if (!FileExistsPlain(name) || FileSize64(name) > kMaxReadFileSize)
-            continue;
-        // Sixteen entries of R, G, B words in the program's order of
-        // colours, which the hardware order reaches through this table.
-        static constexpr int kHardware[16] = {0, 15, 1, 2, 4, 6, 3, 5, 7, 8, 9, 10, 12, 14, 11, 13};
-        try {
-            TQFile pal(name, "r");
-            const TByteView p(pal);
-            for (int i = 0; i < 16; ++i) {
-                auto channel = [&](int c) { return std::min(p.WordBE(6 * i + 2 * c) / 4, 255); };
-                palette[kHardware[i]] = RGBAToColor(channel(0), channel(1), channel(2), 255);
-            }
-        } catch (const EFOpenError&) {
-        }
+    const std::unique_ptr<TQFile> pal = OpenCompanion(fileName, ".PAL");
+    if (!pal)
         return;
+    // Sixteen entries of R, G, B words in the program's order of colours,
+    // which the hardware order reaches through this table.
+    static constexpr int kHardware[16] = {0, 15, 1, 2, 4, 6, 3, 5, 7, 8, 9, 10, 12, 14, 11, 13};
+    const TByteView p(*pal);
+    for (int i = 0; i < 16; ++i) {
+        auto channel = [&](int c) { return std::min(p.WordBE(6 * i + 2 * c) / 4, 255); };
+        palette[kHardware[i]] = RGBAToColor(channel(0), channel(1), channel(2), 255);
     }
 }
 

@@ -52,19 +52,6 @@ int ReadGHG(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
     return kReadOk;
 }
 
-// C128 VDC bitmap: "BM", 0xCB, a version byte, big-endian width and height.
-int ReadVBM(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
-{
-    const TByteView bytes(file);
-    if (bytes[0] != 'B' || bytes[1] != 'M' || bytes[2] != 0xCB)
-        return kUnreadable;
-    const int width = bytes.WordBE(4), height = bytes.WordBE(6);
-    if (TooBig(width, height))
-        return kTooBig;
-    DecodeOneBitRows(bytes, 8, image, width, height, (width + 7) / 8, kBlack, kWhite);
-    return kReadOk;
-}
-
 constexpr int64_t kPagefoxBuffer = 65000;
 constexpr uint8_t kPagefoxEscape = 155;
 
@@ -140,6 +127,19 @@ constexpr TReadRow kRows[] = {
 };
 
 } // namespace
+
+// C128 VDC bitmap: "BM", 0xCB, a version byte, big-endian width and height.
+int ReadVBM(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image)
+{
+    const TByteView bytes(file);
+    if (bytes[0] != 'B' || bytes[1] != 'M' || bytes[2] != 0xCB)
+        return kUnreadable;
+    const int width = bytes.WordBE(4), height = bytes.WordBE(6);
+    if (TooBig(width, height))
+        return kTooBig;
+    DecodeOneBitRows(bytes, 8, image, width, height, (width + 7) / 8, kBlack, kWhite);
+    return kReadOk;
+}
 
 int ReadOtherArt(const TByteView& bytes, TQBitmap& image)
 {

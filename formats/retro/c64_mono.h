@@ -15,4 +15,7 @@ int ReadOtherArt(const TByteView& bytes, TQBitmap& image);
 
 std::span<const TReadRow> C64MonoReaders();
 
+// The C128 VDC bitmap, which BM files of that kind also are.
+int ReadVBM(const TReadRow& row, const std::string& fileName, TQFile& file, TQBitmap& image);
+
 } // namespace pelk

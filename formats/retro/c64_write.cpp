@@ -10,6 +10,7 @@
 
 #include "formats/layout.h"
 #include "formats/retro/c64.h"
+#include "formats/retro/executables.h"
 #include "formats/retro/retro_common.h"
 #include "operations/dither.h"
 #include "operations/resample.h"
@@ -125,6 +126,7 @@ struct TMultiWriteLayout {
 };
 
 constexpr TMultiWriteLayout kMultiWriteLayouts[] = {
+    // First: the KOA.PRG row wraps this row's file.
     {"KOA", "KOA - Koala Painter", "L B SC CC G"},
     {"A64", "A64 - Wigmore Artist 64", "L B Z192 SC Z24 CC Z23 G"},
     {"CDU", "CDU - CDU-Paint", "L Z273 B SC CC G Z1"},
@@ -168,6 +170,15 @@ void WriteMultiRow(const TWriteRow& row, const TQBitmap& source, TQBitmap& work,
         WriteC64MulticolourBitmap(work, work, bitmap);
     }
     Emit(layout.Program, bitmap.Data(), out);
+}
+
+// The Koala file of the row's layout inside the C64 program that shows it.
+void WriteKoalaProgram(const TWriteRow& row, const TQBitmap& source, TQBitmap& work, TQFile& out)
+{
+    TQFile koala(":memory", "w");
+    WriteMultiRow(row, source, work, koala);
+    const std::vector<uint8_t> program = KoalaProgram({koala.Data(), size_t(koala.Size())});
+    out.WriteBytes(program.data(), program.size());
 }
 
 // Gephard Hires: width - 2, height, rows of 40 bytes, a bit set for black.
@@ -239,6 +250,10 @@ std::span<const TWriteRow> C64Writers()
             r.push_back({l.Key, l.Label, kHires, TReduction::BlackWhite, WriteHiresRow, p++});
         for (const TMultiWriteLayout& l : kMultiWriteLayouts)
             r.push_back({l.Key, l.Label, kOwnCanvas, TReduction::None, WriteMultiRow, p++});
+        // Saved as x.koa.prg: the Koala row's file in its viewer.
+        const TParsedLayout* koala = &parsed[std::size(kHiresWriteLayouts)];
+        r.push_back({"KOA.PRG", "KOA.PRG - Koala Painter C64 program", kOwnCanvas, TReduction::None,
+                     WriteKoalaProgram, koala});
         r.push_back({"PG", "PG - Pagefox", FixedCanvas(640, 400), TReduction::BlackWhite, WritePG});
         r.push_back({"VBM", "VBM - C128 VDC Bitmap", {}, TReduction::BlackWhite, WriteVBM});
         r.push_back({"GHG", "GHG - Gephard Hires", kHires, TReduction::BlackWhite, WriteGHG});

@@ -61,6 +61,11 @@ public:
     int WordBE(int64_t i) const { return (*this)[i] << 8 | (*this)[i + 1]; }
     uint32_t LongLE(int64_t i) const { return uint32_t(WordLE(i)) | uint32_t(WordLE(i + 2)) << 16; }
     uint32_t LongBE(int64_t i) const { return uint32_t(WordBE(i)) << 16 | uint32_t(WordBE(i + 2)); }
+    // The bytes from i on, or an empty span outside the file.
+    std::span<const uint8_t> From(int64_t i) const
+    {
+        return i >= 0 && i < n_ ? std::span(p_ + i, size_t(n_ - i)) : std::span<const uint8_t>();
+    }
 
 private:
     const uint8_t* p_;

@@ -79,6 +79,7 @@ std::unique_ptr<TForm1> MakeWindow(const QString& folder, QSize viewSize, QStrin
     d.ChooseFileToOpen = [](const QString&, const QString&) -> QString { qFatal("unexpected open dialog"); };
     d.ChooseFileToSave = [](const QStringList&, const QString&) -> QString { qFatal("unexpected save dialog"); };
     d.ChooseProgram = []() -> QString { qFatal("unexpected program dialog"); };
+    d.ChoosePaletteFile = [](const QStringList&, const QString&) -> QString { qFatal("unexpected palette dialog"); };
     d.AskSelectorSize = []() -> std::optional<QSize> { qFatal("unexpected selector dialog"); };
     // No outside converters and no plugin offer: what opens must not depend
     // on the tools installed on the machine, and no question may pop up.
@@ -128,6 +129,9 @@ int main(int argc, char** argv)
         {"opening", MakeOpeningTest},
         {"single_instance", MakeSingleInstanceTest}, {"edit", MakeEditTest},
         {"folder", MakeFolderTest},
+        {"effects", MakeEffectsTest}, {"value_pop", MakeValuePopTest},
+        {"effect_dialogs", MakeEffectDialogsTest},
+        {"commands", MakeCommandsTest}, {"animation", MakeAnimationTest},
     };
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s SUITE [options]\n", argv[0]);

@@ -30,6 +30,11 @@ QObject* MakeOpeningTest();
 QObject* MakeSingleInstanceTest();
 QObject* MakeEditTest();
 QObject* MakeFolderTest();
+QObject* MakeEffectsTest();
+QObject* MakeValuePopTest();
+QObject* MakeEffectDialogsTest();
+QObject* MakeCommandsTest();
+QObject* MakeAnimationTest();
 
 // Files the tests open: pictures encoded by the library's own encoders.
 QByteArray JpegBytes(int width, int height);

@@ -115,7 +115,7 @@ private slots:
         QVERIFY(form->Session().PictureLoaded());
         QCOMPARE(form->View()->Image().size(), QSize(640, 480));
 
-        // Nothing plays yet: every picture is a still one.
+        // Without an animation playing, a GIF is a still picture.
         form->ShowDetails("/somewhere/clip.gif", "GIF");
         QCOMPARE(form->FormatText()->text(), QString("GIF Image"));
     }
@@ -384,10 +384,10 @@ private slots:
     {
         QTemporaryDir dir;
         auto form = MakeWindow(dir.path());
-        const char* const now[] = {"Copy", "Paste", "Previous", "Next", "Zoom Out", "Zoom 100%", "Zoom In",
-                                   "Show Selector", "Toggle Fullscreen", "Delete Image"};
+        const char* const now[] = {"Copy", "Paste", "Previous", "Next", "Previous Frame", "Next Frame", "Zoom Out",
+                                   "Zoom 100%", "Zoom In", "Show Selector", "Toggle Fullscreen", "Delete Image"};
         // Undo waits for something to undo, the others for later work.
-        const char* const later[] = {"Undo", "Browse Images", "Effects", "Previous Frame", "Next Frame", "Print",
+        const char* const later[] = {"Undo", "Browse Images", "Effects", "Print",
                                      "Scan", "Website Screenshot", "Youtube Screenshot", "Desktop Screenshot",
                                      "Save As Screensaver"};
         for (const char* hint : now)

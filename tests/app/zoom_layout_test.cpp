@@ -229,9 +229,15 @@ private slots:
         QCOMPARE(l.View, QRect(1, 83, 1000, 499));
         QCOMPARE(l.StatusLine, QRect(1, 583, 1000, 33));
         QCOMPARE(l.Format.left(), 1002 - kFormatWidth - 13);
-        QCOMPARE(l.StatusText, QRect(182, 0, 829 - 12 - 150 - 40, 33));
+        QCOMPARE(l.Position, QRect(829 - kPositionWidth, 0, kPositionWidth, 33));
+        QCOMPARE(l.StatusText, QRect(182, 0, 829 - kPositionWidth - 12 - 150 - 40, 33));
         QCOMPARE(l.ViewGrip, QRect(984, 483, 16, 16));
         QCOMPARE(l.StatusGrip, QRect(984, 17, 16, 16));
+
+        in.Client.setWidth(482); // too narrow for the folder position beside the name
+        QCOMPARE(ComputeLayout(in).Position.width(), 0);
+        QCOMPARE(ComputeLayout(in).StatusText.width(), 482 - 13 - kFormatWidth - 12 - 150 - 40);
+        in.Client.setWidth(1002);
 
         in.Toolbar = false;
         QCOMPARE(ComputeLayout(in).View, QRect(1, 50, 1000, 617 - 50 - 35));

@@ -8,11 +8,8 @@ im=/usr/bin/convert
 [ -x "$im" ] || im=$(command -v convert) || { echo "ImageMagick is not installed"; exit 77; }
 identify=$(dirname "$im")/identify
 compare=$(dirname "$im")/compare
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+. "$(dirname "$0")/common.sh"
 cd "$dir" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pixels() { "$im" "$1" -depth 8 rgba:- | md5sum; }
 
 # A colourful picture with an alpha ramp, made by ImageMagick.

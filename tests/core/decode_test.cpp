@@ -16,6 +16,19 @@ TEST(Bits, FieldsAndWidths)
     EXPECT_EQ(SwapLong(0x11223344), 0x44332211u);
 }
 
+TEST(Bits, WidenedToEightBits)
+{
+    // Top bits repeated below: both ends of the range are kept exactly.
+    const struct {
+        uint32_t value;
+        int bits;
+        uint32_t wide;
+    } rows[] = {{0, 5, 0},    {31, 5, 255}, {16, 5, 132}, {1, 5, 8},
+                {63, 6, 255}, {32, 6, 130}, {15, 4, 255}, {200, 8, 200}};
+    for (const auto& r : rows)
+        EXPECT_EQ(WidenBits(r.value, r.bits), r.wide) << r.value << " of " << r.bits << " bits";
+}
+
 TEST(Strings, NumbersAndSearch)
 {
     struct {

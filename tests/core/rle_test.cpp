@@ -70,6 +70,30 @@ TEST(RunLength, HostileStreamsEndAndStayBounded)
     EXPECT_LE(dst.Size(), 1000);
 }
 
+TEST(RunLength, PackBitsRowFillsExactlyItsRow)
+{
+    struct RowCase {
+        const char* name;
+        Bytes in;
+        size_t width;
+        Bytes row;
+        int64_t used;
+    };
+    const RowCase cases[] = {
+        {"literal and repeat", B("\x01\x41\x42\xFE\x43"), 5, B("ABCCC"), 5},
+        {"a run past the row is clipped", B("\xF0\x41\x00\x42"), 3, B("AAA"), 2},
+        {"a literal past the row is clipped but consumed", B("\x03" "abcd\x00" "e"), 2, B("ab"), 5},
+        {"-128 is a no-op", B("\x80\x00\x41"), 1, B("A"), 3},
+        {"short data leaves zeros", B("\x04" "ab"), 4, B("ab\0\0"), 3},
+        {"a repeat without its value", B("\xFD"), 2, B("\0\0"), 1},
+    };
+    for (const RowCase& c : cases) {
+        Bytes row(c.width, 0x55);
+        EXPECT_EQ(UnpackPackBitsRow(c.in, row), c.used) << c.name;
+        EXPECT_EQ(row, c.row) << c.name;
+    }
+}
+
 TEST(RunLength, RowDecodersInPlace)
 {
     const struct {

@@ -11,25 +11,14 @@ namespace pelk {
 namespace {
 
 using test::B;
+using test::BeFloats;
 using test::Bytes;
 using test::Concat;
+using test::LeFloats;
 
 constexpr TColor W = 0xFFFFFFFF, K = 0xFF000000;
 TColor Grey(int g) { return RGBAToColor(g, g, g, 255); }
 TColor Rgb(int r, int g, int b) { return RGBAToColor(r, g, b, 255); }
-
-Bytes Floats(std::initializer_list<float> values, bool bigEndian)
-{
-    Bytes out;
-    for (float v : values) {
-        uint8_t b[4];
-        std::memcpy(b, &v, 4);
-        if (bigEndian)
-            std::swap(b[0], b[3]), std::swap(b[1], b[2]);
-        out.insert(out.end(), b, b + 4);
-    }
-    return out;
-}
 
 struct ReadCase {
     const char* name;
@@ -115,13 +104,13 @@ TEST(Netpbm, PamHeadersAndTupleTypes)
 TEST(Netpbm, FloatMaps)
 {
     const ReadCase cases[] = {
-        {"values above 1 are taken as bytes", "PFM", Concat({B("Pf\n3 1\n-1.0\n"), Floats({300.0f, 0.5f, 17.4f}, false)}), 0, 3, 1,
+        {"values above 1 are taken as bytes", "PFM", Concat({B("Pf\n3 1\n-1.0\n"), LeFloats({300.0f, 0.5f, 17.4f})}), 0, 3, 1,
          {Grey(255), Grey(0), Grey(17)}},
-        {"values within 0..1 scale to 255", "PFM", Concat({B("Pf\n2 1\n-1.0\n"), Floats({1.0f, 0.5f}, false)}), 0, 2, 1,
+        {"values within 0..1 scale to 255", "PFM", Concat({B("Pf\n2 1\n-1.0\n"), LeFloats({1.0f, 0.5f})}), 0, 2, 1,
          {Grey(255), Grey(128)}},
-        {"rows run from the bottom up", "PFM", Concat({B("Pf\n1 2\n-1.0\n"), Floats({10.0f, 20.0f}, false)}), 0, 1, 2,
+        {"rows run from the bottom up", "PFM", Concat({B("Pf\n1 2\n-1.0\n"), LeFloats({10.0f, 20.0f})}), 0, 1, 2,
          {Grey(20), Grey(10)}},
-        {"a positive scale is big-endian", "PFM", Concat({B("PF\n1 1\n1.0\n"), Floats({10.0f, 20.0f, 30.0f}, true)}), 0, 1, 1,
+        {"a positive scale is big-endian", "PFM", Concat({B("PF\n1 1\n1.0\n"), BeFloats({10.0f, 20.0f, 30.0f})}), 0, 1, 1,
          {Rgb(10, 20, 30)}},
         {"bad magic", "PFM", B("PX\n1 1\n-1\n"), kUnreadable, 0, 0, {}},
         {"XV thumbnail", "P7", B("P7 332\n#XVVERSION:Version 2.28\n#END_OF_COMMENTS\n3 1 255\n\xFF\x00\x24"), 0, 3, 1,

@@ -79,7 +79,7 @@ TEST(OpenChain, EmbeddedJpegIsFoundInsideOtherFiles)
     wrapped.resize(3000, 0x11);
     wrapped.insert(wrapped.end(), jpg.begin(), jpg.end());
     wrapped.insert(wrapped.end(), 100, 0x22);
-    const std::string path = dir.Write("camera.raw", wrapped);
+    const std::string path = dir.Write("camera.nef", wrapped);
     TQBitmap image;
     ASSERT_EQ(GetEmbeddedJPG(path, image), kReadOk);
     EXPECT_EQ(image.Width, 7);

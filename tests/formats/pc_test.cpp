@@ -310,6 +310,10 @@ TEST(PcSmallFormats, Readers)
         {"Scitex CT in three planes", "CT", sct(2, 1, B("\xFF\x00\x00\xFF\x00\x00")), kReadOk, 2, 1,
          {{0, 0, kRed}, {1, 0, kGreen}}},
         {"Scitex CT without its mark", "CH", Sized(2100), kUnreadable},
+        // Sized as every raw reader is: a picture of ordinary size opens
+        // without its rows, a large one needs a quarter of them.
+        {"Scitex CT with its rows missing: black", "SCT", sct(20, 10, {}), kReadOk, 20, 10, {{19, 9, kBlack}}},
+        {"Scitex CT claiming 5000 x 5000 over no rows", "SCT", sct(5000, 5000, {}), kUnreadable},
         {"PCL rows from the lowest up, each with seven bytes after it", "PCL",
          pcl("1", "2", B("\xFF\x00\x00" "1234567" "\x00\x00\xFF" "1234567")), kReadOk, 1, 2,
          {{0, 1, kRed}, {0, 0, kBlue}}},

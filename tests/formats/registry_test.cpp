@@ -48,8 +48,9 @@ TEST(Registry, EachExtensionReachesItsRowsInOrder)
 TEST(Registry, OnlyKnownExtensionsAreClaimedTwice)
 {
     // Amiga IFF pictures share MON with a C64 format, Vista pictures VST
-    // with Targa; IFF and XGA are listed twice by their own families.
-    const std::set<std::string> expected = {"IFF", "XGA", "MON", "VST"};
+    // with Targa, Dr. Halo pictures CUT with an Atari format of one size;
+    // IFF and XGA are listed twice by their own families.
+    const std::set<std::string> expected = {"IFF", "XGA", "MON", "VST", "CUT"};
     std::set<std::string> seen;
     for (const TReadEntry& e : ReadTable()) {
         if (!seen.insert(e.Extension).second) {
@@ -130,9 +131,12 @@ TEST(AssociationList, NamesWhatTheProgramReads)
     const std::set<std::string> offered(list.begin(), list.end());
     // Read but not offered: the thumbnail cache is the program's own file,
     // BIN names every kind of binary file, and the dialog has always left
-    // out the rarely seen RPNM, AGP, the Portfolio's PGX2, ICN, TN3, DGI
-    // and ACBM.
-    const std::set<std::string> notOffered = {"TDB", "BIN", "RPNM", "AGP", "PGX2", "ICN", "TN3", "DGI", "ACBM"};
+    // out the rarely seen RPNM, AGP, the Portfolio's PGX2, ICN, TN3, DGI,
+    // ACBM, the HP 48's GRO and GRB, the MSX's GE5 and second and third
+    // palette files, PAL, which most palette files are called, and PDD,
+    // RGBE and J6I, which few programs ever wrote.
+    const std::set<std::string> notOffered = {"TDB", "BIN", "RPNM", "AGP", "PGX2", "ICN", "TN3", "DGI", "ACBM",
+                                              "GRO", "GRB", "GE5", "PL7", "PL8", "PAL", "PDD", "RGBE", "J6I"};
     for (const TReadEntry& e : ReadTable()) {
         if (!notOffered.count(e.Extension)) {
             EXPECT_TRUE(offered.count(e.Extension)) << e.Extension << " is read but not offered";

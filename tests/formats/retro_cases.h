@@ -63,12 +63,13 @@ inline void CheckCases(std::initializer_list<RetroCase> cases)
 
 // A writer key and what reading its file back shows: Size bytes, a picture
 // of Width x Height (0 x 0: the source's size) whose pixel (x, y) is
-// Shown(reduced pixel (x / Factor, y)).
+// Shown(reduced pixel (x / Factor, y / FactorY)).
 struct RoundTrip {
     const char* Key;
     int64_t Size;
     int Width, Height, Factor;
     TColor (*Shown)(TColor reduced);
+    int FactorY = 1;
 };
 
 inline TColor SameOpaque(TColor c) { return c | 0xFF000000u; }
@@ -98,7 +99,7 @@ inline void CheckRoundTrips(std::initializer_list<RoundTrip> trips, std::initial
             int64_t bad = 0;
             for (int y = 0; y < back.Height; ++y)
                 for (int x = 0; x < back.Width; ++x) {
-                    const TColor want = t.Shown(work.GetPixel(x / t.Factor, y));
+                    const TColor want = t.Shown(work.GetPixel(x / t.Factor, y / t.FactorY));
                     if (back.GetPixel(x, y) != want && bad++ < 3)
                         ADD_FAILURE() << "pixel " << x << "," << y << std::hex << ": " << back.GetPixel(x, y)
                                       << " vs " << want;

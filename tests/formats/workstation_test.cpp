@@ -6,7 +6,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 
 #include "formats/codec_png.h"
@@ -22,6 +21,7 @@ namespace {
 using test::B;
 using test::Be16;
 using test::Be32;
+using test::BeFloats;
 using test::Bytes;
 using test::CheckRead;
 using test::Concat;
@@ -264,17 +264,6 @@ Bytes Viff(bool big, uint32_t width, uint32_t height, uint32_t bands, uint32_t s
     return Concat({h, map, data});
 }
 
-Bytes Floats(std::initializer_list<float> values)
-{
-    Bytes out;
-    for (float v : values) {
-        uint32_t u;
-        std::memcpy(&u, &v, 4);
-        out = Concat({out, Be32({u})});
-    }
-    return out;
-}
-
 TEST(Workstation, KhorosViff)
 {
     CheckAll({
@@ -291,7 +280,7 @@ TEST(Workstation, KhorosViff)
         {"16-bit integers stretch from the least to the greatest", "VIFF",
          Viff(true, 3, 1, 1, 2, {}, 0, 0, Be16({uint32_t(uint16_t(-100)), 0, 100})), 0, 3, 1,
          {Grey(0), Grey(128), Grey(255)}},
-        {"reals likewise, NaN reads 0", "VIFF", Viff(true, 3, 1, 1, 5, {}, 0, 0, Floats({0.5f, NAN, 1.5f})), 0, 3, 1,
+        {"reals likewise, NaN reads 0", "VIFF", Viff(true, 3, 1, 1, 5, {}, 0, 0, BeFloats({0.5f, NAN, 1.5f})), 0, 3, 1,
          {Grey(0), Grey(0), Grey(255)}},
         {"compressed data", "VIFF", Viff(true, 1, 1, 1, 1, {}, 0, 0, {0}, 1), kUnsupportedSubformat},
         {"the largest sizes a header can give", "VIFF", Viff(true, 0xFFFFFFFF, 0xFFFFFFFF, 1, 2, {}, 0, 0, {}), kTooBig},

@@ -123,7 +123,8 @@ TEST(SaveAs, KeysAndRouting)
     EXPECT_TRUE(CanSave("a.jpeg"));
     EXPECT_TRUE(CanSave("a.pbm"));
     EXPECT_FALSE(CanSave("a.xyz"));
-    EXPECT_FALSE(CanSave("a.koa.prg"));
+    EXPECT_TRUE(CanSave("a.koa.prg"));
+    EXPECT_FALSE(CanSave("a.prg"));
 }
 
 TEST(SaveAs, UnknownKeyCreatesNothing)

@@ -3,6 +3,7 @@
 
 #include "operations/diffusion.h"
 #include "operations/dither.h"
+#include "operations/random.h"
 #include "operations/highcolor.h"
 #include "tests/operations/pictures.h"
 #include "tests/test_support.h"
@@ -139,6 +140,15 @@ TEST(Dither, HalftoneAndRandomThresholds)
         EXPECT_EQ(Pixels(dark), std::vector<TColor>(1600, K));
         EXPECT_EQ(Pixels(light), std::vector<TColor>(1600, W));
     }
+    // The random thresholds come from the program's generator: a seed repeats them.
+    auto randomised = [](uint64_t seed) {
+        TQBitmap grey = Flat(64, 64, Grey(130));
+        SeedRandom(seed);
+        BinaryRandom(grey);
+        return Pixels(grey);
+    };
+    EXPECT_EQ(randomised(7), randomised(7));
+    EXPECT_NE(randomised(7), randomised(8));
     TQBitmap mid = Flat(2, 2, Grey(130));
     BinaryHalftone(mid); // (0, y) and (x, 0) have threshold 130
     EXPECT_EQ(mid.GetPixel(0, 0), W);
