@@ -51,10 +51,13 @@ void* MapBlock(size_t bytes, size_t& mapped)
 }
 
 // A fresh block's pages fault in one by one as a decoder first reaches
-// them, which for a large picture costs more than the decoding. A helper
-// thread faults them in meanwhile, from the block's end backwards, while the
-// decoder works from its start: the decoder then meets pages that are there
-// already. The helper never works on a block that has been given back.
+// them, which for a large picture costs more than the decoding. Helper
+// threads fault them in meanwhile, 2 MiB at a time from the block's end
+// backwards, while the decoder works from its start: the decoder then meets
+// pages that are there already. Clearing a fresh page sometimes stalls for
+// far longer than its memory's speed explains (on a shared or virtual
+// machine); up to three helpers on different pages keep such a stall from
+// holding up the rest. No helper works on a block that has been given back.
 class Prefaulter {
 public:
     void Start(void* block, size_t bytes)
@@ -62,28 +65,35 @@ public:
         std::lock_guard lock(mutex_);
         if (off_)
             return;
-        if (!running_) {
+        const int wanted = int(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)) - 1;
+        for (; helpers_ < wanted; ++helpers_) {
             try {
                 std::thread(&Prefaulter::Run, this).detach();
-                running_ = true;
-            } catch (const std::exception&) { // no thread to be had: pages fault in as they are reached
-                off_ = true;
-                return;
+            } catch (const std::exception&) { // no more threads to be had: the pages fault in as they are reached
+                if (helpers_ == 0) {
+                    off_ = true;
+                    return;
+                }
+                break;
             }
         }
         pending_.push_back({static_cast<uint8_t*>(block), bytes});
-        wake_.notify_one();
+        wake_.notify_all();
     }
 
     // Before the block is given back or its pages dropped: waits for the
-    // step the helper may be taking in it.
+    // steps the helpers may be taking in it.
     void Stop(void* block)
     {
         std::unique_lock lock(mutex_);
         std::erase_if(pending_, [block](const TJob& j) { return j.Block == block; });
         if (current_.Block != block)
             return;
-        cancel_ = true;
+        end_ = 0;
+        if (busy_ == 0) {
+            Finish();
+            return;
+        }
         done_.wait(lock, [&] { return current_.Block != block; });
     }
 
@@ -94,28 +104,40 @@ private:
     };
     static constexpr size_t kStep = kHugePage;
 
+    // The block's steps are all taken and none is under way: the next one.
+    void Finish()
+    {
+        current_ = {};
+        done_.notify_all();
+        wake_.notify_all();
+    }
+
     void Run()
     {
         std::unique_lock lock(mutex_);
         while (true) {
-            wake_.wait(lock, [&] { return !pending_.empty(); });
-            current_ = pending_.front();
-            pending_.pop_front();
-            cancel_ = false;
-            for (size_t end = current_.Bytes; end > 0 && !cancel_;) {
-                const size_t begin = end > kStep ? end - kStep : 0;
-                lock.unlock();
-                const bool done = ::madvise(current_.Block + begin, end - begin, MADV_POPULATE_WRITE) == 0;
-                const int why = errno;
-                lock.lock();
-                if (!done) {
-                    off_ = why == EINVAL; // a system without the call
-                    break;
-                }
-                end = begin;
+            wake_.wait(lock, [&] { return current_.Block ? end_ > 0 : !pending_.empty(); });
+            if (!current_.Block) {
+                current_ = pending_.front();
+                pending_.pop_front();
+                end_ = current_.Bytes;
+                wake_.notify_all();
             }
-            current_ = {};
-            done_.notify_all();
+            const size_t end = end_, begin = end > kStep ? end - kStep : 0;
+            end_ = begin;
+            ++busy_;
+            uint8_t* block = current_.Block;
+            lock.unlock();
+            const bool done = ::madvise(block + begin, end - begin, MADV_POPULATE_WRITE) == 0;
+            const int why = errno;
+            lock.lock();
+            --busy_;
+            if (!done) {
+                end_ = 0;
+                off_ = off_ || why == EINVAL; // a system without the call
+            }
+            if (end_ == 0 && busy_ == 0)
+                Finish();
         }
     }
 
@@ -123,7 +145,10 @@ private:
     std::condition_variable wake_, done_;
     std::deque<TJob> pending_;
     TJob current_;
-    bool cancel_ = false, running_ = false, off_ = false;
+    size_t end_ = 0; // the end of the next step in current_
+    int busy_ = 0;   // helpers inside a step of current_
+    int helpers_ = 0;
+    bool off_ = false;
 };
 
 Prefaulter& Prefault()
