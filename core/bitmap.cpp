@@ -227,7 +227,10 @@ TColor* AllocPixels(int64_t count, bool clear, size_t& bytes)
         void* p = MapBlock(need, bytes);
         if (!p)
             throw std::bad_alloc();
-        Prefault().Start(p, bytes);
+        // Without a whole huge page the helpers would fault small pages
+        // under the same page table lock as the decoder, and slow it.
+        if (bytes >= kHugePage)
+            Prefault().Start(p, bytes);
         return static_cast<TColor*>(p);
     }
     void* p = clear ? std::calloc(need, 1) : std::malloc(need);
