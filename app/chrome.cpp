@@ -171,23 +171,28 @@ void TGrip::paintEvent(QPaintEvent*)
 
 void TGrip::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    QWindow* w = window()->windowHandle();
+    if (event->button() == Qt::LeftButton)
+        resize_.Press(this, event->globalPosition().toPoint());
+}
+
+void TGrip::mouseMoveEvent(QMouseEvent* event) { resize_.Move(event->globalPosition().toPoint()); }
+
+void TGrip::mouseReleaseEvent(QMouseEvent*) { resize_.Release(); }
+
+void TCornerResize::Press(QWidget* part, QPoint global)
+{
+    QWindow* w = part->window()->windowHandle();
     if (w && w->startSystemResize(Qt::RightEdge | Qt::BottomEdge))
         return;
-    dragging_ = true;
-    dragFrom_ = event->globalPosition().toPoint();
-    startSize_ = window()->size();
+    window_ = part->window();
+    from_ = global;
+    startSize_ = window_->size();
 }
 
-void TGrip::mouseMoveEvent(QMouseEvent* event)
+void TCornerResize::Move(QPoint global)
 {
-    if (dragging_)
-        window()->resize(startSize_ + QSize(event->globalPosition().toPoint().x() - dragFrom_.x(),
-                                            event->globalPosition().toPoint().y() - dragFrom_.y()));
+    if (window_)
+        window_->resize(startSize_ + QSize(global.x() - from_.x(), global.y() - from_.y()));
 }
-
-void TGrip::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
 
 } // namespace pelk::app

@@ -65,6 +65,21 @@ private:
     bool down_ = false;
 };
 
+// Resizing the window from its bottom right corner after a press on one of
+// its parts: the window system's own resize where it offers one, else by
+// hand while the mouse drags.
+class TCornerResize {
+public:
+    void Press(QWidget* part, QPoint global);
+    void Move(QPoint global);
+    void Release() { window_ = nullptr; }
+
+private:
+    QWidget* window_ = nullptr; // while resizing by hand
+    QPoint from_;
+    QSize startSize_;
+};
+
 // The dotted corner that resizes the window from its bottom right.
 class TGrip : public QWidget {
     Q_OBJECT
@@ -81,9 +96,7 @@ protected:
 
 private:
     QColor colour_{0x80, 0x80, 0x80};
-    QPoint dragFrom_;
-    QSize startSize_;
-    bool dragging_ = false;
+    TCornerResize resize_;
 };
 
 } // namespace pelk::app

@@ -83,7 +83,7 @@ enum class TCommand : uint8_t {
     RoyaltyFreeImages,
     Website,
     About,
-    GridDelete, // the grid's selected entry
+    GridDelete, // the grid's entry under the pointer
     // The keys that scroll a picture larger than the view.
     ScrollLeft,
     ScrollRight,

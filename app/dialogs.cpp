@@ -48,6 +48,9 @@ TDialogs DesktopDialogs(QWidget* owner)
             return QFileDialog::getOpenFileName(owner, QStringLiteral("Add Program"), QStringLiteral("/usr/bin"),
                                                 QStringLiteral("Applications (*)"));
         },
+        [owner](const QString& folder) {
+            return QFileDialog::getExistingDirectory(owner, QStringLiteral("Select directory"), folder);
+        },
         [owner](const QStringList& filters, QString selected) {
             return QFileDialog::getOpenFileName(owner, QStringLiteral("Open Palette"), QString(), filters.join(";;"),
                                                 &selected);

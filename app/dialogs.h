@@ -23,6 +23,8 @@ struct TDialogs {
     // extension when typed without one; empty when cancelled.
     std::function<QString(const QStringList& filters, const QString& folder)> ChooseFileToSave;
     std::function<QString()> ChooseProgram;
+    // "Select directory", starting in `folder`; empty when cancelled.
+    std::function<QString(const QString& folder)> ChooseFolder;
     // The palette file to read, the dialog starting with the `selected`
     // filter; empty when cancelled.
     std::function<QString(const QStringList& filters, const QString& selected)> ChoosePaletteFile;

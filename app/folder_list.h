@@ -5,16 +5,12 @@
 #include <QString>
 #include <vector>
 
+#include "formats/thumbnails.h"
+
 namespace pelk::app {
 
-enum TThumbState : uint8_t {
-    kThumbNew = 1,
-    kThumbFolder = 4,
-    kThumbFile = 5,      // a file without thumbnail
-    kThumbWithPicture = 6,
-    kThumbCache = 9,     // a thumbnail cache file (".tdb")
-};
-
+// The thumbnail grid keeps its pictures beside the list, index for index;
+// an entry's own state is that of the listing (4, 5 or 9).
 struct TFolderEntry {
     QString Path;
     TThumbState State;

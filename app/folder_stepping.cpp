@@ -4,6 +4,7 @@
 
 #include "app/dialogs.h"
 #include "app/edit_session.h"
+#include "app/thumbnail_browser.h"
 #include "app/trash.h"
 
 namespace pelk::app {
@@ -18,6 +19,8 @@ void TFolderStepping::ListFiles(const QString& folder, const QString& select)
 {
     folder_ = folder;
     app::ListFiles(list_, folder, select);
+    if (grid_)
+        grid_->Listed();
 }
 
 std::pair<int, int> TFolderStepping::Position(const QString& file) const
@@ -33,7 +36,13 @@ std::pair<int, int> TFolderStepping::Position(const QString& file) const
     return {index, count};
 }
 
-void TFolderStepping::StepFrom(int from, int direction) { TryFrom(from, direction, list_.CurrentIndex); }
+void TFolderStepping::StepFrom(int from, int direction)
+{
+    if (grid_ && grid_->Visible())
+        grid_->SelectThumbnail(from, direction);
+    else
+        TryFrom(from, direction, list_.CurrentIndex);
+}
 
 void TFolderStepping::TryFrom(int from, int direction, int before)
 {
@@ -103,8 +112,11 @@ void TFolderStepping::GridDelete(int index)
 {
     if (index < 0 || index >= int(list_.Entries.size()) || list_.Entries[index].State == kThumbFolder)
         return;
-    if (TrashFile(list_.Entries[index].Path, false))
-        RemoveEntry(list_, index);
+    if (!TrashFile(list_.Entries[index].Path, false))
+        return;
+    RemoveEntry(list_, index);
+    if (grid_)
+        grid_->Removed(index);
 }
 
 } // namespace pelk::app

@@ -11,6 +11,7 @@ namespace pelk::app {
 
 struct TDialogs;
 class TEditSession;
+class TThumbnailBrowser;
 
 class TFolderStepping {
 public:
@@ -20,10 +21,16 @@ public:
 
     TFolderStepping(TEditSession& session, const TDialogs& dialogs, TOpen open, std::function<void()> adjustZoom);
 
+    // While the grid shows, stepping moves its selection instead of
+    // opening, and the grid follows every change of the list.
+    void SetGrid(TThumbnailBrowser* grid) { grid_ = grid; }
+
     const TFolderList& FolderList() const { return list_; }
     // Stepping keys act once a folder has been listed.
     bool Listed() const { return list_.CurrentIndex >= 0; }
     void ListFiles(const QString& folder, const QString& select);
+    // The grid's selection.
+    void SetCurrentIndex(int index) { list_.CurrentIndex = index; }
     // The folder listed last; empty before the first listing.
     const QString& Folder() const { return folder_; }
 
@@ -42,7 +49,8 @@ public:
 
 private:
     // Opens the first entry from `from` on in the direction that opens;
-    // folders and files gone since the listing are passed over.
+    // folders and files gone since the listing are passed over. With the
+    // grid shown, selects the first with a thumbnail instead.
     void StepFrom(int from, int direction);
     // `before` is the current index when the step began.
     void TryFrom(int from, int direction, int before);
@@ -56,6 +64,7 @@ private:
     std::function<void()> adjustZoom_;
     TFolderList list_;
     QString folder_;
+    TThumbnailBrowser* grid_ = nullptr;
 };
 
 } // namespace pelk::app

@@ -23,6 +23,7 @@
 #include "app/plugins/plugin_offer.h"
 #include "app/theme_pop.h"
 #include "app/theme_table.h"
+#include "app/thumbnail_browser.h"
 #include "app/view_modes.h"
 #include "formats/open_chain.h"
 #include "formats/result_codes.h"
@@ -52,15 +53,20 @@ void TForm1::FormCreate()
     view_ = new TImageView(this);
     player_.SetView(view_);
     session_ = new TEditSession(view_, dialogs_, this);
+    const auto open = [this](const QString& file, bool showErrors, std::function<void(bool)> done) {
+        OpenImage(file, showErrors, std::move(done));
+    };
+    stepping_ = std::make_unique<TFolderStepping>(*session_, dialogs_, open, [this] { modes_->AdjustZoom(); });
+    browser_ = std::make_unique<TThumbnailBrowser>(
+        this, view_, *stepping_, *session_, dialogs_, settings_.CacheThumbnails,
+        TThumbnailBrowser::THooks{open, [this] { modes_->AdjustZoom(); }, [this] { Resizer(); },
+                                  [this](int width) { LayOut(width); },
+                                  [this](bool folder) -> const QImage& { return folder ? FolderIcon() : FileIcon(); }});
+    stepping_->SetGrid(browser_.get());
+    connect(browser_.get(), &TThumbnailBrowser::MenuRequested, this, [this](QPoint at) { GridMenu()->popup(at); });
     modes_ = std::make_unique<TViewModes>(
-        this, view_, *session_, browser_, settings_.AntialisingOnZoom, [this] { Resizer(); },
+        this, view_, *session_, *browser_, settings_.AntialisingOnZoom, [this] { Resizer(); },
         [this] { UpdateResolutionText(); });
-    stepping_ = std::make_unique<TFolderStepping>(
-        *session_, dialogs_,
-        [this](const QString& file, bool showErrors, std::function<void(bool)> done) {
-            OpenImage(file, showErrors, std::move(done));
-        },
-        [this] { modes_->AdjustZoom(); });
     openWith_ = new TOpenWith(*session_, view_, dialogs_, settings_.CustomEditors, this);
     effects_ = new TEffects(view_, *session_, player_, dialogs_, this);
     effectsMenu_ = new TEffectsMenu(*effects_, view_, dialogs_, this);
@@ -111,6 +117,7 @@ void TForm1::FormCreate()
         converter.TimeLimit = std::chrono::seconds(settings_.Plugins.ToolTimeLimit);
     effects_->SetConverterOptions(converter);
     tools_ = [plugins = settings_.Plugins](const TCancel& cancel) { return ViewerToolStep(plugins, {}, cancel); };
+    browser_->SetTools(ViewerToolOptions(settings_.Plugins));
     pluginOffer_ = new TPluginOffer(settings_.Plugins, settings_.PluginsAsk, this);
     connect(pluginOffer_, &TPluginOffer::offerMade, this, [this] { settings_.PluginsAsk = true; });
     pluginOffer_->start();

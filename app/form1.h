@@ -21,7 +21,6 @@
 #include "app/dialogs.h"
 #include "app/early_open.h"
 #include "app/settings.h"
-#include "app/thumbnail_browser.h"
 #include "app/worker.h"
 
 namespace pelk {
@@ -45,6 +44,7 @@ class TPanel;
 class TPicture;
 class TShortcutsPop;
 class TThemePop;
+class TThumbnailBrowser;
 class TViewModes;
 
 class TForm1 : public QWidget {
@@ -79,6 +79,7 @@ public:
     TEditSession& Session() const { return *session_; }
     TViewModes& Modes() const { return *modes_; }
     TFolderStepping& Stepping() const { return *stepping_; }
+    TThumbnailBrowser& Browser() const { return *browser_; }
     TEffects& Effects() const { return *effects_; }
     TEffectsMenu& EffectsMenu() const { return *effectsMenu_; }
     TAnimationPlayer& Player() { return player_; }
@@ -137,6 +138,9 @@ private:
     QMenu* BuildMenu(int which);
     void PopupEffectsMenu();
     TPicture* AddPicture(QWidget* parent, const char* hint, const char* name);
+    // Resizer, with the view's right edge where the user dragged it beside
+    // the grid (0: half the width).
+    void LayOut(int viewWidth);
     // Pictures take the enabled state of their commands.
     void RefreshPictures();
     void SetStatusColour(QColor colour);
@@ -189,10 +193,11 @@ private:
 
     TCommands commands_;
     TEditSession* session_ = nullptr;
-    TThumbnailBrowser browser_;
     TAnimationPlayer player_;
     std::unique_ptr<TViewModes> modes_;
     std::unique_ptr<TFolderStepping> stepping_;
+    // Goes before the folder list it shows.
+    std::unique_ptr<TThumbnailBrowser> browser_;
     TOpenWith* openWith_ = nullptr;
     TEffects* effects_ = nullptr;
     TEffectsMenu* effectsMenu_ = nullptr;

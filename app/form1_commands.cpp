@@ -20,6 +20,7 @@
 #include "app/plugins/plugin_offer.h"
 #include "app/shortcuts_pop.h"
 #include "app/theme_pop.h"
+#include "app/thumbnail_browser.h"
 #include "app/view_modes.h"
 
 namespace pelk::app {
@@ -168,7 +169,7 @@ const TMenuRow kViewMenu[] = {
     {0, "FullScreen", C::Fullscreen},
 };
 
-// The thumbnail grid binds its "Delete" to the entry it has selected.
+// The grid binds its "Delete" to the entry under the pointer.
 const TMenuRow kGridMenu[] = {
     {0, "Delete", C::GridDelete},
 };
@@ -209,6 +210,11 @@ void TForm1::BindCommands()
     bind(C::LastImage, [f] { f->LastImage(); });
     bind(C::DeleteImage, [f] { f->DeleteFileNow(false); });
     bind(C::DeleteWithoutConfirmation, [f] { f->DeleteFileNow(true); });
+
+    TThumbnailBrowser* b = browser_.get();
+    bind(C::BrowseImages, [b] { b->BrowseImages(); }, {}, [b] { return b->Visible(); });
+    bind(C::EnterFolder, [b] { b->EnterSelected(); }, [b] { return b->Visible() && b->SelectedIsFolder(); });
+    bind(C::GridDelete, [b] { b->DeleteMenuEntry(); });
 
     bind(C::ZoomOut, [m] { m->ZoomOut(); });
     bind(C::Zoom100, [m] { m->Zoom100(); });

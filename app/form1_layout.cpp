@@ -8,11 +8,14 @@
 #include "app/form1.h"
 #include "app/image_view.h"
 #include "app/layout.h"
+#include "app/thumbnail_browser.h"
 #include "app/view_modes.h"
 
 namespace pelk::app {
 
-void TForm1::Resizer()
+void TForm1::Resizer() { LayOut(0); }
+
+void TForm1::LayOut(int viewWidth)
 {
     setUpdatesEnabled(false);
     TLayoutInput in;
@@ -20,7 +23,8 @@ void TForm1::Resizer()
     in.TitleBar = modes_->TitleBarVisible();
     in.Toolbar = modes_->ToolbarVisible();
     in.Statusbar = modes_->StatusbarVisible();
-    in.Grid = browser_.Visible();
+    in.Grid = browser_->Visible();
+    in.ViewWidth = viewWidth;
     in.Frame = !modes_->FullScreen();
     in.Grip = QSize(TGrip::kSize, TGrip::kSize);
     // The toolbar wraps in a window too narrow for one row.
@@ -66,10 +70,13 @@ void TForm1::Resizer()
     statusText_->setGeometry(l.StatusText);
     positionText_->setGeometry(l.Position);
     formatText_->setGeometry(l.Format);
-    // The view's grip stands in for the status line's while that is hidden.
+    // The view's grip stands in for the status line's while that is hidden;
+    // beside the grid, the folder's panel and the grid's corner resize.
     viewGrip_->setGeometry(l.ViewGrip);
-    viewGrip_->setVisible(!in.Statusbar && !modes_->FullScreen());
+    viewGrip_->setVisible(!in.Statusbar && !modes_->FullScreen() && !in.Grid);
     statusGrip_->setGeometry(l.StatusGrip);
+    statusGrip_->setVisible(!in.Grid);
+    browser_->Place(l, in.Statusbar, modes_->FullScreen());
     if (modes_->FitMode())
         modes_->ZoomFit();
     setUpdatesEnabled(true);

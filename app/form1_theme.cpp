@@ -9,6 +9,7 @@
 #include "app/theme.h"
 #include "app/theme_pop.h"
 #include "app/theme_table.h"
+#include "app/thumbnail_browser.h"
 
 namespace pelk::app {
 
@@ -36,6 +37,7 @@ void TForm1::ApplyTheme()
         e.Picture->SetHighlight(text);
     for (TGrip* grip : {viewGrip_, statusGrip_})
         grip->SetColour(middle);
+    browser_->SetColours(background, text, middle);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, middle);
     setPalette(pal);

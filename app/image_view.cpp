@@ -147,7 +147,7 @@ void TImageView::SetBackground(QColor colour)
     viewport()->update();
 }
 
-void TImageView::SetScrollBarColours(QColor handle, QColor groove)
+std::pair<QString, QString> ScrollBarStyle(QColor handle, QColor groove)
 {
     const QString css = QStringLiteral(
                             "QScrollBar{background:%1;border:none;margin:0}"
@@ -158,7 +158,12 @@ void TImageView::SetScrollBarColours(QColor handle, QColor groove)
                             "QScrollBar::add-page,QScrollBar::sub-page{background:none}")
                             .arg(groove.name(), handle.name())
                             .arg(kScrollBarSize);
-    scrollBarStyle_ = {css, QStringLiteral("QAbstractScrollArea::corner{background:%1}").arg(groove.name())};
+    return {css, QStringLiteral("QAbstractScrollArea::corner{background:%1}").arg(groove.name())};
+}
+
+void TImageView::SetScrollBarColours(QColor handle, QColor groove)
+{
+    scrollBarStyle_ = ScrollBarStyle(handle, groove);
     if (scrollBarsStyled_)
         StyleScrollBars();
 }

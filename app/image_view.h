@@ -22,6 +22,10 @@ struct TViewPicture {
     QImage Reduced; // Display smoothly reduced, for a view that draws it reduced
 };
 
+// The thin scroll bars of the window's scroll areas in the theme's colours:
+// the style sheet of the bars and that of their area's corner.
+std::pair<QString, QString> ScrollBarStyle(QColor handle, QColor groove);
+
 class TImageView : public QAbstractScrollArea {
     Q_OBJECT
 public:

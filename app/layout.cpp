@@ -1,5 +1,7 @@
 #include "app/layout.h"
 
+#include <algorithm>
+
 namespace pelk::app {
 
 TLayout ComputeLayout(const TLayoutInput& in)
@@ -17,9 +19,13 @@ TLayout ComputeLayout(const TLayoutInput& in)
     const int statusTop = ch - kStatusHeight - frame;
     const int viewHeight = in.Statusbar ? statusTop - 1 - viewTop : ch - viewTop - frame;
     if (in.Grid) {
-        const int viewWidth = l.TitleBar.width() / 2;
+        const int width = l.TitleBar.width();
+        int viewWidth = width / 2;
+        if (in.ViewWidth > 0 && width - 1 - kThumbCell >= kThumbCell)
+            viewWidth = std::clamp(in.ViewWidth, kThumbCell, width - 1 - kThumbCell);
         l.View = {frame, viewTop, viewWidth, viewHeight};
-        l.Grid = {frame + viewWidth + 1, viewTop, l.TitleBar.width() - viewWidth - 1, statusTop - 1 - viewTop};
+        // Without the status line the grid reaches down as far as the view.
+        l.Grid = {frame + viewWidth + 1, viewTop, width - viewWidth - 1, viewHeight};
         l.StatusLine = {frame, statusTop, viewWidth, kStatusHeight};
         l.SecondStatus = {l.Grid.left(), statusTop, l.Grid.width(), kStatusHeight};
     } else {
@@ -29,7 +35,8 @@ TLayout ComputeLayout(const TLayoutInput& in)
     l.ViewGrip = {QPoint(l.View.width() - in.Grip.width(), l.View.height() - in.Grip.height()), in.Grip};
     l.StatusGrip = {QPoint(l.StatusLine.width() - in.Grip.width(), kStatusHeight - in.Grip.height()), in.Grip};
     l.Resolution = {kResolutionLeft, 0, kResolutionWidth, kStatusHeight};
-    l.Format = {cw - kFormatWidth - 13, 0, kFormatWidth, kStatusHeight};
+    // At the status line's right end, which the grid moves in to the view's.
+    l.Format = {l.StatusLine.right() + 1 + frame - kFormatWidth - 13, 0, kFormatWidth, kStatusHeight};
     // The folder position gives way to the file name in a narrow window.
     const int room = l.Format.left() - kResolutionLeft - kResolutionWidth - 40;
     const int position = room >= 2 * kPositionWidth ? kPositionWidth : 0;

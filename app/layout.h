@@ -14,6 +14,7 @@ inline constexpr int kTitleBarHeight = 48;
 inline constexpr int kToolbarHeight = 32;
 inline constexpr int kStatusHeight = 33;
 inline constexpr int kScrollBarSize = 17;
+inline constexpr int kThumbCell = 120; // the thumbnail grid's cells are square
 inline constexpr QSize kMinimumWindow{440, 200};
 
 // Fixed places of the status line's texts, in status line coordinates.
@@ -29,6 +30,9 @@ struct TLayoutInput {
     int ToolbarRows = 1; // a narrow window wraps the toolbar's pictures
     bool Statusbar = true;
     bool Grid = false;
+    // With the grid: the view's width as the user dragged its right edge;
+    // 0 gives the view half the width. The grid keeps at least one column.
+    int ViewWidth = 0;
     // The thin frame around the parts; none in full screen.
     bool Frame = true;
     QSize Grip{16, 16};

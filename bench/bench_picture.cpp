@@ -24,4 +24,13 @@ const TQBitmap& Picture()
     return picture;
 }
 
+TQBitmap PreviewCrop()
+{
+    const TQBitmap& big = Picture();
+    TQBitmap crop;
+    crop.SetSize(447, 225);
+    CopyRect(big, crop, (big.Width - 447) / 2, (big.Height - 225) / 2, 0, 0, 447, 225);
+    return crop;
+}
+
 } // namespace pelk::bench

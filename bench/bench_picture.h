@@ -8,4 +8,7 @@ namespace pelk::bench {
 
 const TQBitmap& Picture();
 
+// The value dialog's 447 x 225 preview, cut from the middle of Picture().
+TQBitmap PreviewCrop();
+
 } // namespace pelk::bench

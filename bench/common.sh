@@ -43,3 +43,27 @@ bench_table() {
   hyperfine --warmup "$warmup" --runs "$runs" --style basic --export-markdown "$name.md" "$@" >/dev/null
   cat "$name.md"
 }
+
+# bench_photos FOLDER: 500 photo-like pictures of 640 x 480 in a new FOLDER,
+# 250 JPEG at quality 90 and 250 PNG, cut by Pillow from ten ImageMagick
+# plasma pictures (needs imagemagick among bench_packages, and $work).
+bench_photos() {
+  local src=$1 i
+  mkdir "$src"
+  for i in 0 1 2 3 4 5 6 7 8 9; do
+    convert -size 1280x960 -seed $i plasma:fractal "$work/base$i.ppm"
+  done
+  /usr/bin/python3 - "$work" "$src" <<'PY'
+import sys
+from PIL import Image
+work, src = sys.argv[1], sys.argv[2]
+bases = [Image.open("%s/base%d.ppm" % (work, i)) for i in range(10)]
+for n in range(500):
+    x, y = (n // 10) * 37 % 640, (n // 10) * 23 % 480
+    picture = bases[n % 10].crop((x, y, x + 640, y + 480))
+    if n % 2:
+        picture.save("%s/photo%03d.png" % (src, n))
+    else:
+        picture.save("%s/photo%03d.jpg" % (src, n), quality=90)
+PY
+}

@@ -13,14 +13,7 @@ namespace {
 
 using pelk::TQBitmap;
 
-TQBitmap PreviewCrop()
-{
-    const TQBitmap& big = pelk::bench::Picture();
-    TQBitmap crop;
-    crop.SetSize(447, 225);
-    pelk::CopyRect(big, crop, (big.Width - 447) / 2, (big.Height - 225) / 2, 0, 0, 447, 225);
-    return crop;
-}
+using pelk::bench::PreviewCrop;
 
 // The row on a fresh copy of the source each time; the copy is not timed.
 void Run(benchmark::State& state, const TQBitmap* source, pelk::TOperationFn run, int value)

@@ -17,23 +17,7 @@ pelk=$build/cli/pelk
 tool=$build/bench/pelk_thumbs_tool
 bench_work
 src=$work/photos out=$work/peer
-mkdir "$src"
-for i in 0 1 2 3 4 5 6 7 8 9; do
-  convert -size 1280x960 -seed $i plasma:fractal "$work/base$i.ppm"
-done
-/usr/bin/python3 - "$work" "$src" <<'PY'
-import sys
-from PIL import Image
-work, src = sys.argv[1], sys.argv[2]
-bases = [Image.open("%s/base%d.ppm" % (work, i)) for i in range(10)]
-for n in range(500):
-    x, y = (n // 10) * 37 % 640, (n // 10) * 23 % 480
-    picture = bases[n % 10].crop((x, y, x + 640, y + 480))
-    if n % 2:
-        picture.save("%s/photo%03d.png" % (src, n))
-    else:
-        picture.save("%s/photo%03d.jpg" % (src, n), quality=90)
-PY
+bench_photos "$src"
 cat >"$work/pil.py" <<'PY'
 import os, sys
 from PIL import Image

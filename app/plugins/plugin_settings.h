@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "formats/external_tools.h"
 #include "formats/open_chain.h"
 #include "formats/run_and_wait.h"
 
@@ -26,6 +27,10 @@ struct TPluginSettings {
     QString ProjectorDigest;
     int ToolTimeLimit = 60;
 };
+
+// How the viewer runs the outside converters: from the tools folder (beside
+// the program unless given), within the settings' time limit.
+TToolOptions ViewerToolOptions(const TPluginSettings& settings, const QString& toolsFolder = {});
 
 // The opening chain's tool step for one decode of the viewer: the tools
 // folder (beside the program unless given), the settings' time limit, and

@@ -6,6 +6,7 @@
 
 #include "app/form1.h"
 #include "app/image_view.h"
+#include "app/thumbnail_browser.h"
 #include "core/bitmap.h"
 #include "formats/codec_jpeg.h"
 #include "formats/codec_png.h"
@@ -79,11 +80,13 @@ std::unique_ptr<TForm1> MakeWindow(const QString& folder, QSize viewSize, QStrin
     d.ChooseFileToOpen = [](const QString&, const QString&) -> QString { qFatal("unexpected open dialog"); };
     d.ChooseFileToSave = [](const QStringList&, const QString&) -> QString { qFatal("unexpected save dialog"); };
     d.ChooseProgram = []() -> QString { qFatal("unexpected program dialog"); };
+    d.ChooseFolder = [](const QString&) -> QString { qFatal("unexpected folder dialog"); };
     d.ChoosePaletteFile = [](const QStringList&, const QString&) -> QString { qFatal("unexpected palette dialog"); };
     d.AskSelectorSize = []() -> std::optional<QSize> { qFatal("unexpected selector dialog"); };
     // No outside converters and no plugin offer: what opens must not depend
     // on the tools installed on the machine, and no question may pop up.
     form->SetTools({});
+    form->Browser().SetTools(NoTools());
     if (auto* offer = form->findChild<QTimer*>(QStringLiteral("pluginOfferTimer")))
         offer->stop();
     form->setMaximumHeight(QWIDGETSIZE_MAX);
@@ -100,6 +103,14 @@ std::unique_ptr<TForm1> MakeWindow(const QString& folder, QSize viewSize, QStrin
     if (!Settled(*form))
         qFatal("the command line's file did not open");
     return form;
+}
+
+TToolOptions NoTools()
+{
+    TToolOptions none;
+    none.ToolsFolder.clear();
+    none.SearchPath.clear();
+    return none;
 }
 
 bool Opened(TForm1& form, const QString& path, bool showErrors)
@@ -132,6 +143,7 @@ int main(int argc, char** argv)
         {"effects", MakeEffectsTest}, {"value_pop", MakeValuePopTest},
         {"effect_dialogs", MakeEffectDialogsTest},
         {"commands", MakeCommandsTest}, {"animation", MakeAnimationTest},
+        {"grid", MakeGridTest},
     };
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s SUITE [options]\n", argv[0]);

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "formats/external_tools.h"
+
 namespace pelk::app {
 class TForm1;
 }
@@ -35,6 +37,7 @@ QObject* MakeValuePopTest();
 QObject* MakeEffectDialogsTest();
 QObject* MakeCommandsTest();
 QObject* MakeAnimationTest();
+QObject* MakeGridTest();
 
 // Files the tests open: pictures encoded by the library's own encoders.
 QByteArray JpegBytes(int width, int height);
@@ -57,6 +60,9 @@ private:
 // given size, done with opening the command line's file; its settings file
 // lives in `folder`.
 std::unique_ptr<TForm1> MakeWindow(const QString& folder, QSize viewSize = {1000, 600}, QStringList arguments = {});
+
+// Outside converters that are never found.
+TToolOptions NoTools();
 
 // Opens the file through the window and waits for the result: true when its
 // picture is shown.

@@ -384,10 +384,11 @@ private slots:
     {
         QTemporaryDir dir;
         auto form = MakeWindow(dir.path());
-        const char* const now[] = {"Copy", "Paste", "Previous", "Next", "Previous Frame", "Next Frame", "Zoom Out",
-                                   "Zoom 100%", "Zoom In", "Show Selector", "Toggle Fullscreen", "Delete Image"};
+        const char* const now[] = {"Browse Images", "Copy", "Paste", "Previous", "Next", "Previous Frame",
+                                   "Next Frame", "Zoom Out", "Zoom 100%", "Zoom In", "Show Selector",
+                                   "Toggle Fullscreen", "Delete Image"};
         // Undo waits for something to undo, the others for later work.
-        const char* const later[] = {"Undo", "Browse Images", "Effects", "Print",
+        const char* const later[] = {"Undo", "Effects", "Print",
                                      "Scan", "Website Screenshot", "Youtube Screenshot", "Desktop Screenshot",
                                      "Save As Screensaver"};
         for (const char* hint : now)

@@ -259,6 +259,16 @@ private slots:
         QCOMPARE(l.Grid, QRect(502, 83, 499, 499));
         QCOMPARE(l.StatusLine, QRect(1, 583, 500, 33));
         QCOMPARE(l.SecondStatus, QRect(502, 583, 499, 33));
+        // The format text keeps to the status line's right end.
+        QCOMPARE(l.Format.right(), 500 - 12);
+        // The view's edge dragged: the grid keeps one column at least.
+        in.ViewWidth = 300;
+        QCOMPARE(ComputeLayout(in).Grid, QRect(302, 83, 699, 499));
+        in.ViewWidth = 950;
+        QCOMPARE(ComputeLayout(in).Grid, QRect(881, 83, 120, 499));
+        in.Statusbar = false;
+        l = ComputeLayout(in);
+        QCOMPARE(l.Grid.height(), l.View.height());
     }
 
     void ANarrowWindowWrapsTheToolbar()
