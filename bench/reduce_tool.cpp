@@ -30,10 +30,9 @@ int main(int argc, char** argv)
     } else if (op == "quantize") {
         pelk::QuantizeColors(image, 8, true);
     } else if (op == "lanczos" || op == "mitchell") {
-        pelk::TQBitmap out;
-        pelk::Resample(image, out, side, side,
+        // In place: the source's rows are given back as the stretch passes them.
+        pelk::Resample(image, image, side, side,
                        op == "lanczos" ? pelk::TResampleKernel::Lanczos : pelk::TResampleKernel::Mitchell);
-        image = std::move(out);
     } else {
         std::fprintf(stderr, "unknown operation %s\n", op.c_str());
         return 2;

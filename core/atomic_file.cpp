@@ -49,34 +49,16 @@ int CreateTemp(const std::string& folder, const std::string& base, mode_t mode, 
     return -1;
 }
 
-bool WriteAll(int fd, std::initializer_list<TBytes> parts)
-{
-    for (TBytes bytes : parts)
-        for (size_t done = 0; done < bytes.size();) {
-            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                if (n == 0)
-                    errno = ENOSPC;
-                return false;
-            }
-            done += size_t(n);
-        }
-    return true;
-}
-
 } // namespace
 
-bool WriteFileAtomically(const std::string& path, std::initializer_list<TBytes> parts, std::string& error)
+bool TAtomicFile::Open(const std::string& path, std::string& error)
 {
-    std::string target;
-    if (!FollowLinks(path, target)) {
+    if (!FollowLinks(path, target_)) {
         error = std::strerror(ELOOP);
         return false;
     }
     struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
+    const bool exists = ::stat(target_.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) {
         error = "is a folder";
         return false;
@@ -86,12 +68,11 @@ bool WriteFileAtomically(const std::string& path, std::initializer_list<TBytes> 
         error = "is not a regular file";
         return false;
     }
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temp;
-    const int fd = CreateTemp(folder, base, exists ? 0600 : 0666, temp);
-    if (fd < 0) {
+    const size_t slash = target_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    fd_ = CreateTemp(folder, base, exists ? 0600 : 0666, temp_);
+    if (fd_ < 0) {
         error = std::strerror(errno);
         return false;
     }
@@ -100,22 +81,76 @@ bool WriteFileAtomically(const std::string& path, std::initializer_list<TBytes> 
         // of it as root, else the group where we belong to it, else the
         // file becomes the saver's.
         [[maybe_unused]] const bool kept =
-            ::fchown(fd, st.st_uid, st.st_gid) == 0 || ::fchown(fd, uid_t(-1), st.st_gid) == 0;
-        ::fchmod(fd, st.st_mode & 07777);
+            ::fchown(fd_, st.st_uid, st.st_gid) == 0 || ::fchown(fd_, uid_t(-1), st.st_gid) == 0;
+        ::fchmod(fd_, st.st_mode & 07777);
+    }
+    return true;
+}
+
+bool TAtomicFile::Commit(std::string& error)
+{
+    if (fd_ < 0) {
+        error = std::strerror(EBADF);
+        return false;
     }
     // On the disk before the rename, so that a crash leaves the old content
     // or the new, never an empty file.
-    bool ok = WriteAll(fd, parts) && ::fsync(fd) == 0;
+    bool ok = ::fsync(fd_) == 0;
     int why = errno;
-    if (::close(fd) != 0 && ok)
+    if (::close(fd_) != 0 && ok)
         ok = false, why = errno;
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0)
+    fd_ = -1;
+    if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0)
         ok = false, why = errno;
     if (!ok) {
         error = std::strerror(why);
-        ::unlink(temp.c_str());
+        ::unlink(temp_.c_str());
     }
+    temp_.clear();
     return ok;
+}
+
+TAtomicFile::~TAtomicFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!temp_.empty())
+        ::unlink(temp_.c_str());
+}
+
+bool WriteFileAtomically(const std::string& path, std::initializer_list<TBytes> parts, std::string& error)
+{
+    TAtomicFile file;
+    if (!file.Open(path, error))
+        return false;
+    for (TBytes bytes : parts)
+        for (size_t done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(file.Descriptor(), bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                error = std::strerror(n == 0 ? ENOSPC : errno);
+                return false;
+            }
+            done += size_t(n);
+        }
+    return file.Commit(error);
+}
+
+bool WriteFileAtomically(const std::string& path, const std::function<bool(TQFile& out, std::string& error)>& write,
+                         std::string& error)
+{
+    TAtomicFile file;
+    if (!file.Open(path, error))
+        return false;
+    TQFile out(path, TWriteTo {file.Descriptor()});
+    if (!write(out, error))
+        return false;
+    if (!out.Flush()) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return file.Commit(error);
 }
 
 } // namespace pelk

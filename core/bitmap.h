@@ -82,6 +82,12 @@ public:
 
     void Fill(TColor c);
 
+    // The first count rows will not be read again: a large picture gives
+    // their memory back to the system. Their content is undefined
+    // afterwards. For a reader of rows in order that the picture's owner
+    // lets go of, such as a stretch that replaces its own source.
+    void DiscardRows(int count);
+
 private:
     int64_t Index(int x, int y) const { return int64_t(y) * Width + x; }
     void Resize(int64_t width, int64_t height, bool clear);
@@ -106,6 +112,22 @@ inline int RedOf(TColor c) { return (c >> 16) & 0xFF; }
 inline int GreenOf(TColor c) { return (c >> 8) & 0xFF; }
 inline int BlueOf(TColor c) { return c & 0xFF; }
 inline int AlphaOf(TColor c) { return c >> 24; }
+
+// Scratch memory of a picture's size (a grey plane, say), from where pixel
+// blocks come: huge pages for a large one where the system has them. The
+// content starts undefined.
+class TByteBlock {
+public:
+    explicit TByteBlock(size_t bytes);
+    TByteBlock(const TByteBlock&) = delete;
+    TByteBlock& operator=(const TByteBlock&) = delete;
+    ~TByteBlock();
+    uint8_t* Data() { return data_; }
+
+private:
+    uint8_t* data_;
+    size_t bytes_ = 0;
+};
 
 // SetSize that reports failure instead of raising, for code that must not
 // unwind through C libraries.

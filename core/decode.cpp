@@ -5,6 +5,7 @@
 #include <cstring>
 
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -171,6 +172,17 @@ void LabToRGB(int l, int a, int b, int& r, int& g, int& bl)
 namespace {
 
 #if defined(__x86_64__)
+// Asked of the processor on first use: __builtin_cpu_supports would bring
+// in a start-up routine that asks it many questions in every run.
+bool Shuffles()
+{
+    static const bool ssse3 = [] {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_SSSE3);
+    }();
+    return ssse3;
+}
+
 // Four pixels per step from 16 loaded bytes (12 used); the loop stops while
 // a whole 16-byte load still lies inside the data.
 __attribute__((target("ssse3"))) int64_t ShuffleToColorsSsse3(const uint8_t* p, TColor* out, int64_t n, bool bgr)
@@ -182,6 +194,23 @@ __attribute__((target("ssse3"))) int64_t ShuffleToColorsSsse3(const uint8_t* p, 
     for (; i + 6 <= n; i += 4) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i * 3));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(_mm_shuffle_epi8(v, order), alpha));
+    }
+    return i;
+}
+
+// Sixteen grey bytes make sixteen pixels.
+__attribute__((target("ssse3"))) int64_t GreyToColorsSsse3(const uint8_t* p, TColor* out, int64_t n)
+{
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    int64_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        for (int k = 0; k < 4; ++k) {
+            const char b = char(4 * k), c = char(b + 1), d = char(b + 2), e = char(b + 3);
+            const __m128i order = _mm_setr_epi8(b, b, b, -1, c, c, c, -1, d, d, d, -1, e, e, e, -1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4 * k),
+                             _mm_or_si128(_mm_shuffle_epi8(v, order), alpha));
+        }
     }
     return i;
 }
@@ -204,8 +233,7 @@ void ThreeBytesToColors(const uint8_t* p, TColor* out, int64_t n, bool bgr)
 {
     int64_t i = 0;
 #if defined(__x86_64__)
-    static const bool ssse3 = __builtin_cpu_supports("ssse3");
-    if (ssse3)
+    if (Shuffles())
         i = ShuffleToColorsSsse3(p, out, n, bgr);
 #endif
     const int r = bgr ? 2 : 0, b = bgr ? 0 : 2;
@@ -218,12 +246,22 @@ void ThreeBytesToColors(const uint8_t* p, TColor* out, int64_t n, bool bgr)
 void RgbToColors(const uint8_t* p, TColor* out, int64_t n) { ThreeBytesToColors(p, out, n, false); }
 void BgrToColors(const uint8_t* p, TColor* out, int64_t n) { ThreeBytesToColors(p, out, n, true); }
 
+void GreyToColors(const uint8_t* p, TColor* out, int64_t n)
+{
+    int64_t i = 0;
+#if defined(__x86_64__)
+    if (Shuffles())
+        i = GreyToColorsSsse3(p, out, n);
+#endif
+    for (; i < n; ++i)
+        out[i] = 0xFF000000u | uint32_t(p[i]) * 0x010101u;
+}
+
 void ColorsToRgb(const TColor* in, uint8_t* out, int64_t n)
 {
     int64_t i = 0;
 #if defined(__x86_64__)
-    static const bool ssse3 = __builtin_cpu_supports("ssse3");
-    if (ssse3)
+    if (Shuffles())
         i = ColorsToRgbSsse3(in, out, n);
 #endif
     for (out += i * 3; i < n; ++i, out += 3)

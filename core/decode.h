@@ -37,6 +37,8 @@ inline uint32_t WidenBits(uint32_t v, int bits) { return v << (8 - bits) | v >> 
 // Rows of three-byte pixels to opaque colours: red first, or blue first.
 void RgbToColors(const uint8_t* p, TColor* out, int64_t n);
 void BgrToColors(const uint8_t* p, TColor* out, int64_t n);
+// Grey bytes to opaque grey colours.
+void GreyToColors(const uint8_t* p, TColor* out, int64_t n);
 // Colours to three bytes each, red first; alpha is dropped.
 void ColorsToRgb(const TColor* in, uint8_t* out, int64_t n);
 

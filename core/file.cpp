@@ -1,5 +1,7 @@
 #include "core/file.h"
 
+#include "core/file_map.h"
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -15,6 +17,8 @@ namespace pelk {
 
 namespace {
 
+// Big enough that a write call moves a lot, small enough to stay in the cache.
+constexpr int64_t kWriteBuffer = int64_t(256) << 10;
 constexpr int64_t kHugePage = int64_t(2) << 20;
 constexpr int64_t kLargeBuffer = 2 * kHugePage;
 
@@ -37,6 +41,17 @@ TQFile::TQFile(const std::string& name, const std::string& mode, int64_t maxSize
         if (st.st_size > maxSize) {
             ::close(fd);
             throw EFOpenError(tooLarge);
+        }
+        if (st.st_size >= kMapFileFrom) {
+            map_ = std::make_unique<TFileMap>(fd, int64_t(st.st_size));
+            if (map_->Data()) {
+                ::close(fd);
+                data_ = const_cast<uint8_t*>(map_->Data());
+                size_ = capacity_ = st.st_size;
+                view_ = true;
+                return;
+            }
+            map_.reset();
         }
         try {
             // One byte more, so that the read meeting the end does not
@@ -64,9 +79,11 @@ TQFile::TQFile(const std::string& name, const std::string& mode, int64_t maxSize
         return;
     }
     if (mode == "w") {
-        disk_ = std::fopen(name.c_str(), "wb");
-        if (!disk_)
+        disk_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (disk_ < 0)
             throw EFOpenError("cannot create file " + name + ": " + std::strerror(errno));
+        ownsDisk_ = true;
+        buffer_ = std::make_unique<uint8_t[]>(size_t(kWriteBuffer));
         return;
     }
     throw EFOpenError("invalid file mode " + mode);
@@ -78,10 +95,18 @@ TQFile::TQFile(std::span<const uint8_t> bytes)
 {
 }
 
+TQFile::TQFile(const std::string& name, TWriteTo target)
+    : name_(name), disk_(target.Descriptor), buffer_(std::make_unique<uint8_t[]>(size_t(kWriteBuffer)))
+{
+}
+
 TQFile::~TQFile()
 {
-    if (disk_)
-        std::fclose(disk_);
+    if (OnDisk()) {
+        Flush();
+        if (ownsDisk_)
+            ::close(disk_);
+    }
     if (!view_)
         std::free(data_);
 }
@@ -89,16 +114,52 @@ TQFile::~TQFile()
 void TQFile::Clear()
 {
     size_ = pos_ = 0;
-    if (disk_) {
-        std::fflush(disk_);
-        if (::ftruncate(::fileno(disk_), 0) != 0)
-            diskFailed_ = true;
-        std::rewind(disk_);
+    if (OnDisk()) {
+        Flush();
+        bufferAt_ = 0;
+        if (::ftruncate(disk_, 0) != 0)
+            diskFailed_ = true, diskError_ = errno;
     }
+}
+
+void TQFile::WriteAt(int64_t at, const uint8_t* bytes, size_t count)
+{
+    while (count > 0 && !diskFailed_) {
+        const ssize_t n = ::pwrite(disk_, bytes, count, off_t(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            diskFailed_ = true;
+            diskError_ = n == 0 ? ENOSPC : errno;
+            return;
+        }
+        bytes += n, at += n, count -= size_t(n);
+    }
+}
+
+bool TQFile::Flush()
+{
+    if (!OnDisk())
+        return true;
+    if (buffered_ > 0)
+        WriteAt(bufferAt_, buffer_.get(), size_t(buffered_));
+    bufferAt_ += buffered_;
+    buffered_ = 0;
+    if (diskFailed_)
+        errno = diskError_;
+    return !diskFailed_;
+}
+
+void TQFile::DropBefore(int64_t offset)
+{
+    if (map_)
+        map_->DropBefore(offset);
 }
 
 void TQFile::Reserve(int64_t bytes)
 {
+    if (OnDisk())
+        return;
     if (view_) { // first write to a view: take a private copy
         auto* own = static_cast<uint8_t*>(std::malloc(size_t(std::max<int64_t>(size_, 256))));
         if (!own)
@@ -108,6 +169,7 @@ void TQFile::Reserve(int64_t bytes)
         data_ = own;
         capacity_ = std::max<int64_t>(size_, 256);
         view_ = false;
+        map_.reset();
     }
     if (bytes <= capacity_)
         return;
@@ -260,15 +322,30 @@ std::string TQFile::ReadUntil(const std::string& delimiter)
     return ReadSeparated(4096, &d, 1);
 }
 
+// Bytes that continue the buffer join it; a seek elsewhere writes it first
+// and starts it anew. Large writes go straight to the disk.
+void TQFile::WriteToDisk(const void* bytes, size_t count)
+{
+    if (pos_ != bufferAt_ + buffered_ || buffered_ + int64_t(count) > kWriteBuffer) {
+        Flush();
+        bufferAt_ = pos_;
+    }
+    if (int64_t(count) >= kWriteBuffer)
+        WriteAt(pos_, static_cast<const uint8_t*>(bytes), count);
+    else
+        std::memcpy(buffer_.get() + buffered_, bytes, count), buffered_ += int64_t(count);
+    if (buffered_ == 0)
+        bufferAt_ = pos_ + int64_t(count);
+    pos_ += int64_t(count);
+    size_ = std::max(size_, pos_);
+}
+
 void TQFile::WriteBytes(const void* bytes, size_t count)
 {
     if (count == 0)
         return;
-    if (disk_) {
-        if (std::fwrite(bytes, 1, count, disk_) != count)
-            diskFailed_ = true;
-        pos_ += int64_t(count);
-        size_ = std::max(size_, pos_);
+    if (OnDisk()) {
+        WriteToDisk(bytes, count);
         return;
     }
     const int64_t end = pos_ + int64_t(count);
@@ -283,7 +360,13 @@ void TQFile::WriteBytes(const void* bytes, size_t count)
 
 void TQFile::WriteByte(int b)
 {
-    if (!disk_ && !view_ && pos_ == size_ && pos_ < capacity_) { // the common append
+    if (OnDisk()) {
+        if (pos_ == bufferAt_ + buffered_ && buffered_ < kWriteBuffer) { // the common append
+            buffer_[size_t(buffered_++)] = uint8_t(b);
+            size_ = std::max(size_, ++pos_);
+            return;
+        }
+    } else if (!view_ && pos_ == size_ && pos_ < capacity_) {
         data_[pos_++] = uint8_t(b);
         size_ = pos_;
         return;
@@ -328,7 +411,7 @@ void TQFile::CopyFrom(TQFile& src, int64_t count, int64_t pos)
         throw EReadError();
     WriteBytes(src.data_ + src.pos_, size_t(count));
     src.pos_ += count;
-    if (disk_ && diskFailed_)
+    if (diskFailed_)
         throw EWriteError();
 }
 

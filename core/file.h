@@ -1,12 +1,13 @@
 // TQFile: the one file abstraction of all format code. A file opened for
-// reading is copied whole into memory; ":memory" is a growable buffer; "w"
-// writes straight to disk. Reads past the end transfer nothing and the
-// missing bytes read as 0, so a truncated file can never be read outside
-// its buffer.
+// reading is held whole in memory: a large one mapped from the system's
+// file cache (core/file_map.h), a small one copied. ":memory" is a growable
+// buffer; "w" and a TWriteTo target write through a buffer to the disk.
+// Reads past the end transfer nothing and the missing bytes read as 0, so a
+// truncated file can never be read outside its buffer.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <span>
 #include <string>
@@ -35,6 +36,16 @@ constexpr int64_t kMaxReadSize = 47185920;
 // header alone may make a reader fill (kFreePixels, core/picture_size.h).
 constexpr int64_t kMaxZeroTail = int64_t(64) << 20;
 
+class TFileMap;
+
+// From this size on a file opened for reading is mapped instead of copied.
+constexpr int64_t kMapFileFrom = int64_t(256) << 10;
+
+// A descriptor open for writing that a TQFile writes to without owning it.
+struct TWriteTo {
+    int Descriptor;
+};
+
 class TQFile {
 public:
     // name ":memory" (any mode) or a path with mode "r" or "w". Mode "r"
@@ -44,6 +55,9 @@ public:
     // An in-memory file over bytes the caller keeps alive; they are copied
     // only if the file is written to.
     explicit TQFile(std::span<const uint8_t> bytes);
+    // Writes to the descriptor from its position 0 on; Flush reports
+    // whether every byte arrived.
+    TQFile(const std::string& name, TWriteTo target);
     TQFile(const TQFile&) = delete;
     TQFile& operator=(const TQFile&) = delete;
     ~TQFile();
@@ -89,7 +103,11 @@ public:
     // fewer, EWriteError when the target cannot take them.
     void CopyFrom(TQFile& src, int64_t count, int64_t pos = -1);
 
-    // The in-memory content (null for a file opened with "w").
+    // Writes what the buffer of a file on disk holds; false when any write
+    // to the disk has failed (the reason is in errno).
+    bool Flush();
+
+    // The in-memory content (null for a file written to disk).
     const uint8_t* Data() const { return data_; }
     // Pointer to count bytes at the position, or null when fewer are there.
     const uint8_t* Peek(int64_t count) const
@@ -97,13 +115,21 @@ public:
         return data_ && count >= 0 && pos_ <= size_ && count <= size_ - pos_ ? data_ + pos_ : nullptr;
     }
     void Skip(int64_t count) { Seek(pos_ + count); }
+    // A reader that has passed offset for good says so: a mapped file gives
+    // the memory of the bytes before it back. Reading them again stays
+    // right, only slower.
+    void DropBefore(int64_t offset);
     // Room for bytes in memory, so that writing up to them does not grow
-    // the buffer; room never written costs no memory.
+    // the buffer; room never written costs no memory. Nothing to do for a
+    // file written to disk.
     void Reserve(int64_t bytes);
 
 private:
     int64_t ReadInto(uint8_t* out, int64_t count); // zero-fills what is missing
     std::string ReadSeparated(int chunk, const char* seps, int nseps);
+    void WriteToDisk(const void* bytes, size_t count);
+    void WriteAt(int64_t at, const uint8_t* bytes, size_t count);
+    bool OnDisk() const { return disk_ >= 0; }
 
     std::string name_;
     uint8_t* data_ = nullptr;
@@ -111,8 +137,15 @@ private:
     int64_t capacity_ = 0;
     int64_t pos_ = 0;
     bool view_ = false;
-    std::FILE* disk_ = nullptr;
+    std::unique_ptr<TFileMap> map_;
+    // Writing to the disk: bytes wait in the buffer for one write call.
+    int disk_ = -1;
+    bool ownsDisk_ = false;
     bool diskFailed_ = false;
+    int diskError_ = 0;
+    std::unique_ptr<uint8_t[]> buffer_;
+    int64_t bufferAt_ = 0; // the file offset of the buffer's first byte
+    int64_t buffered_ = 0;
 };
 
 // Asks the system to back the whole 2 MiB pages inside a large block with

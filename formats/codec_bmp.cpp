@@ -6,6 +6,7 @@
 
 #include "core/file.h"
 #include "core/picture_size.h"
+#include "core/decode.h"
 #include "formats/codec_jpeg.h"
 #include "formats/codec_png.h"
 
@@ -173,8 +174,8 @@ bool DecodeFields(TQFile& f, Header& h, TQBitmap& image)
             for (int64_t i = 0; i < x && !anyAlpha; ++i)
                 anyAlpha = out[i] >> 24;
         } else if (h.bits == 24) {
-            for (; x < h.width && r * stride + x * 3 + 3 <= avail; ++x, p += 3)
-                out[x] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+            x = std::clamp<int64_t>((avail - r * stride) / 3, 0, h.width);
+            BgrToColors(p, out, x);
         } else {
             for (; x < h.width && r * stride + (x + 1) * bytes <= avail; ++x, p += bytes) {
                 const uint32_t v = bytes == 4 ? uint32_t(p[0] | p[1] << 8 | p[2] << 16) | uint32_t(p[3]) << 24

@@ -39,9 +39,12 @@ struct GifCloser {
 
 int Write(GifFileType* gif, const GifByteType* bytes, int count)
 {
-    auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
-    out->insert(out->end(), bytes, bytes + count);
-    return count;
+    try { // no exception may cross the codec
+        static_cast<TQFile*>(gif->UserData)->WriteBytes(bytes, size_t(count));
+        return count;
+    } catch (...) {
+        return 0;
+    }
 }
 
 struct GifEncoderCloser {
@@ -257,12 +260,19 @@ bool DrawGIFFrame(TByteSource& source, const TFrameRecord& frame, TQBitmap& canv
 
 bool EncodeGIF(const TIndexedPicture& picture, std::vector<uint8_t>& out)
 {
+    TQFile file(":memory", "w");
+    const bool ok = EncodeGIF(picture, file);
+    out.assign(file.Data(), file.Data() + (ok ? file.Size() : 0));
+    return ok;
+}
+
+bool EncodeGIF(const TIndexedPicture& picture, TQFile& out)
+{
     if (!GifEncodable(picture))
         return false;
     const TGifMap map = GifColourMap(picture.Palette);
     if (!map)
         return false;
-    out.clear();
     int error = 0;
     GifFileType* opened = EGifOpen(&out, Write, &error);
     if (!opened)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/bitmap.h"
+#include "core/file.h"
 #include "formats/animation_frame.h"
 #include "formats/byte_source.h"
 #include "operations/quantize.h"
@@ -32,6 +33,9 @@ bool ScanGIF(TByteSource& source, TGIFLayout& layout);
 bool DrawGIFFrame(TByteSource& source, const TFrameRecord& frame, TQBitmap& canvas);
 // A single-image GIF89a whose global colour table is the picture's palette
 // padded to a power of two. Empty pictures cannot be encoded.
+// Written to out as it is made; false (with part of a file in out) when the
+// picture cannot be encoded.
+bool EncodeGIF(const TIndexedPicture& picture, TQFile& out);
 bool EncodeGIF(const TIndexedPicture& picture, std::vector<uint8_t>& out);
 
 } // namespace pelk

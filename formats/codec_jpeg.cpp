@@ -1,8 +1,10 @@
 #include "formats/codec_jpeg.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include <jpeglib.h>
@@ -60,6 +62,42 @@ void ReadHeader(jpeg_decompress_struct& info, std::span<const uint8_t> bytes, jp
     info.progress = progress;
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
+}
+
+// The encoder's bytes go to a file in pieces of a buffer's size.
+struct Destination {
+    jpeg_destination_mgr pub;
+    TQFile* out;
+    JOCTET buffer[65536];
+};
+
+void StartPiece(j_compress_ptr info)
+{
+    auto* d = reinterpret_cast<Destination*>(info->dest);
+    d->pub.next_output_byte = d->buffer;
+    d->pub.free_in_buffer = sizeof d->buffer;
+}
+
+boolean WritePiece(j_compress_ptr info)
+{
+    auto* d = reinterpret_cast<Destination*>(info->dest);
+    try { // no exception may cross the codec
+        d->out->WriteBytes(d->buffer, sizeof d->buffer);
+    } catch (...) {
+        ERREXIT(info, JERR_FILE_WRITE);
+    }
+    StartPiece(info);
+    return TRUE;
+}
+
+void WriteLastPiece(j_compress_ptr info)
+{
+    auto* d = reinterpret_cast<Destination*>(info->dest);
+    try {
+        d->out->WriteBytes(d->buffer, sizeof d->buffer - d->pub.free_in_buffer);
+    } catch (...) {
+        ERREXIT(info, JERR_FILE_WRITE);
+    }
 }
 
 bool IsCmyk(const jpeg_decompress_struct& info)
@@ -126,8 +164,13 @@ bool DecodeJPEGScaled(std::span<const uint8_t> bytes, TQBitmap& image, int scale
     while (info.output_scanline < info.output_height) {
         const int y = int(info.output_scanline);
         if (!cmyk) {
-            JSAMPROW row = reinterpret_cast<JSAMPROW>(image.Row(y));
-            jpeg_read_scanlines(&info, &row, 1);
+            // Several rows a call, so that the upsampler writes them in place
+            // instead of through a row of its own.
+            JSAMPROW rows[16];
+            const int n = int(std::min<JDIMENSION>(16, info.output_height - info.output_scanline));
+            for (int i = 0; i < n; ++i)
+                rows[i] = reinterpret_cast<JSAMPROW>(image.Row(y + i));
+            jpeg_read_scanlines(&info, rows, JDIMENSION(n));
             continue;
         }
         jpeg_read_scanlines(&info, cmykRow, 1);
@@ -150,20 +193,30 @@ bool DecodeJPEGScaled(std::span<const uint8_t> bytes, TQBitmap& image, int scale
 
 bool EncodeJPEG(const TQBitmap& image, int quality, bool progressive, std::vector<uint8_t>& out)
 {
+    TQFile file(":memory", "w");
+    const bool ok = EncodeJPEG(image, quality, progressive, file);
+    out.assign(file.Data(), file.Data() + (ok ? file.Size() : 0));
+    return ok;
+}
+
+bool EncodeJPEG(const TQBitmap& image, int quality, bool progressive, TQFile& out)
+{
     if (image.Width < 1 || image.Height < 1 || image.Width > 65500 || image.Height > 65500)
         return false;
     jpeg_compress_struct info {};
     ErrorManager err {};
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
+    auto destination = std::make_unique<Destination>();
+    destination->pub.init_destination = StartPiece;
+    destination->pub.empty_output_buffer = WritePiece;
+    destination->pub.term_destination = WriteLastPiece;
+    destination->out = &out;
     Quiet(*reinterpret_cast<jpeg_common_struct*>(&info), err);
     if (setjmp(err.jump)) {
         jpeg_destroy_compress(&info);
-        std::free(buffer);
         return false;
     }
     jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &buffer, &size);
+    info.dest = &destination->pub;
     info.image_width = JDIMENSION(image.Width);
     info.image_height = JDIMENSION(image.Height);
     info.input_components = 4;
@@ -178,9 +231,7 @@ bool EncodeJPEG(const TQBitmap& image, int quality, bool progressive, std::vecto
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
-    out.assign(buffer, buffer + size);
     jpeg_destroy_compress(&info);
-    std::free(buffer);
     return true;
 }
 

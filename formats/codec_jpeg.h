@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/bitmap.h"
+#include "core/file.h"
 
 namespace pelk {
 
@@ -21,6 +22,9 @@ bool DecodeJPEG(std::span<const uint8_t> bytes, TQBitmap& image);
 // At a half, a quarter or an eighth of the size (denominator 2, 4 or 8),
 // which the codec does far faster than the whole picture.
 bool DecodeJPEGScaled(std::span<const uint8_t> bytes, TQBitmap& image, int scaleDenominator);
+// Written to out as it is made; false (with part of a file in out) when the
+// picture cannot be encoded.
+bool EncodeJPEG(const TQBitmap& image, int quality, bool progressive, TQFile& out);
 bool EncodeJPEG(const TQBitmap& image, int quality, bool progressive, std::vector<uint8_t>& out);
 
 } // namespace pelk

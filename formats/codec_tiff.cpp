@@ -7,12 +7,14 @@
 #include <tiffio.h>
 
 #include "core/picture_size.h"
+#include "core/decode.h"
 
 namespace pelk {
 
 namespace {
 
 struct Memory {
+    TQFile* file;
     const uint8_t* data;
     toff_t size;
     toff_t pos;
@@ -41,6 +43,17 @@ toff_t Seek(thandle_t h, toff_t offset, int whence)
 
 int Close(thandle_t) { return 0; }
 toff_t Size(thandle_t h) { return static_cast<Memory*>(h)->size; }
+
+// The bytes are in memory already: libtiff reads raw strips in place
+// instead of copying them.
+int Map(thandle_t h, tdata_t* base, toff_t* size)
+{
+    auto* m = static_cast<Memory*>(h);
+    *base = const_cast<uint8_t*>(m->data);
+    *size = m->size;
+    return 1;
+}
+void Unmap(thandle_t, tdata_t, toff_t) {}
 int Quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
 // A layout read straight from the samples libtiff decodes: 8- or 16-bit
@@ -129,6 +142,12 @@ uint8_t To8(const Layout& l, uint32_t v) { return uint8_t(l.max == 255 ? v : (v 
 // The first n pixels of a row from the decoded samples at p.
 void ConvertRow(const Layout& l, const uint8_t* p, TColor* out, int n)
 {
+    if (l.bits == 8 && l.alphaAt < 0 && !l.whiteIsZero) {
+        if (l.kind == Layout::Rgb && l.samples == 3)
+            return RgbToColors(p, out, n);
+        if (l.kind == Layout::Grey && l.samples == 1)
+            return GreyToColors(p, out, n);
+    }
     for (int x = 0; x < n; ++x) {
         if (l.kind == Layout::Palette) {
             const int64_t bit = int64_t(x) * l.bits;
@@ -151,7 +170,7 @@ void ConvertRow(const Layout& l, const uint8_t* p, TColor* out, int n)
 
 // Reads a direct layout row by row or tile by tile. A part that cannot be
 // decoded fails a large picture and stays empty in a small one.
-bool ReadDirect(TIFF* tif, const Layout& l, TQBitmap& image, bool stopOnError)
+bool ReadDirect(TIFF* tif, const Layout& l, TQBitmap& image, bool stopOnError, TQFile& file)
 {
     const uint32_t width = uint32_t(image.Width), height = uint32_t(image.Height);
     if (!TIFFIsTiled(tif)) {
@@ -159,6 +178,8 @@ bool ReadDirect(TIFF* tif, const Layout& l, TQBitmap& image, bool stopOnError)
         if (row.size() < (size_t(width) * l.samples * l.bits + 7) / 8)
             return false;
         for (uint32_t y = 0; y < height; ++y) {
+            if (y % 32 == 0) // the strips above are done with
+                file.DropBefore(int64_t(TIFFGetStrileOffset(tif, TIFFComputeStrip(tif, y, 0))));
             if (TIFFReadScanline(tif, row.data(), y, 0) < 0) {
                 if (stopOnError)
                     return false;
@@ -225,14 +246,20 @@ bool ReadRgba(TIFF* tif, TQBitmap& image, bool stopOnError)
 
 bool DecodeTIFF(std::span<const uint8_t> bytes, TQBitmap& image)
 {
-    if (bytes.size() < 8)
+    TQFile file(bytes);
+    return DecodeTIFF(file, image);
+}
+
+bool DecodeTIFF(TQFile& file, TQBitmap& image)
+{
+    if (file.Size() < 8 || !file.Data())
         return false;
-    Memory memory {bytes.data(), toff_t(bytes.size()), 0};
+    Memory memory {&file, file.Data(), toff_t(file.Size()), 0};
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(MaxPixels()) * 4);
     TIFFOpenOptionsSetErrorHandlerExtR(options, Quiet, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options, Quiet, nullptr);
-    TIFF* tif = TIFFClientOpenExt("memory", "rm", &memory, Read, Write, Seek, Close, Size, nullptr, nullptr, options);
+    TIFF* tif = TIFFClientOpenExt("memory", "r", &memory, Read, Write, Seek, Close, Size, Map, Unmap, options);
     TIFFOpenOptionsFree(options);
     if (!tif)
         return false;
@@ -242,10 +269,10 @@ bool DecodeTIFF(std::span<const uint8_t> bytes, TQBitmap& image)
     // Parts that cannot be read stay empty in a small picture only.
     const bool stopOnError = int64_t(width) * height > kFreePixels;
     Layout layout;
-    bool ok = width > 0 && height > 0 && PackedFits(width, height, kCodecPixelsPerByte, int64_t(bytes.size())) &&
+    bool ok = width > 0 && height > 0 && PackedFits(width, height, kCodecPixelsPerByte, file.Size()) &&
               TrySetSize(image, width, height);
     if (ok)
-        ok = DirectLayout(tif, layout) ? ReadDirect(tif, layout, image, stopOnError) : ReadRgba(tif, image, stopOnError);
+        ok = DirectLayout(tif, layout) ? ReadDirect(tif, layout, image, stopOnError, file) : ReadRgba(tif, image, stopOnError);
     TIFFClose(tif);
     return ok;
 }

@@ -8,9 +8,12 @@
 #include <span>
 
 #include "core/bitmap.h"
+#include "core/file.h"
 
 namespace pelk {
 
 bool DecodeTIFF(std::span<const uint8_t> bytes, TQBitmap& image);
+// The whole file; the strips read are dropped behind.
+bool DecodeTIFF(TQFile& file, TQBitmap& image);
 
 } // namespace pelk

@@ -73,8 +73,10 @@ constexpr TCanvas kOwnCanvas {TCanvasRule::Own};
 struct TWriteRow;
 // The source is the picture being saved; work is the prepared image the
 // row's canvas and reduction describe. For a row that keeps the picture as
-// it is (as-is canvas, no reduction) the two may be one image: its writer
-// reads the pixels and leaves them as they are.
+// it is (as-is canvas, no reduction) there is nothing to prepare: work is
+// the source itself, which its writer reads and leaves as it is. A row that
+// reduces the picture on a canvas of its size may get the reduced picture
+// as both, when the caller gives the picture up: its writer reads work.
 using TWriter = void (*)(const TWriteRow& row, const TQBitmap& source, TQBitmap& work, TQFile& out);
 
 struct TWriteRow {

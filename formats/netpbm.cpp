@@ -7,6 +7,7 @@
 #include "formats/netpbm.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -27,12 +28,14 @@ bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 // Reads the header items of a portable map from the whole file's bytes.
 class Scanner {
 public:
-    explicit Scanner(const TQFile& f) : p_(f.Data()), n_(f.Data() ? f.Size() : 0) {}
+    explicit Scanner(TQFile& f) : file_(f), p_(f.Data()), n_(f.Data() ? f.Size() : 0) {}
 
     int64_t pos = 0;
 
     int64_t Size() const { return n_; }
     const uint8_t* At(int64_t i) const { return p_ + i; }
+    // The bytes before offset are done with (TQFile::DropBefore).
+    void DropBefore(int64_t offset) { file_.DropBefore(offset); }
     int Peek() const { return pos < n_ ? p_[pos] : -1; }
 
     void SkipSpace()
@@ -83,6 +86,7 @@ public:
     }
 
 private:
+    TQFile& file_;
     const uint8_t* p_;
     int64_t n_;
 };
@@ -132,16 +136,37 @@ void ReadPlainSamples(Scanner& s, TQBitmap& image, const Scale& scale, int chann
     }
 }
 
+// The eight pixels of each byte value, first bit first.
+using TEightPixels = std::array<TColor, 8>;
+const std::array<TEightPixels, 256>& BitPixels()
+{
+    static const std::array<TEightPixels, 256> table = [] {
+        std::array<TEightPixels, 256> t {};
+        for (int b = 0; b < 256; ++b)
+            for (int k = 0; k < 8; ++k)
+                t[size_t(b)][size_t(k)] = b >> (7 - k) & 1 ? kBlack : kWhite;
+        return t;
+    }();
+    return table;
+}
+
+// Whole bytes through the table, the rest of a row bit by bit; rows
+// missing from a short file stay white.
 void ReadRawBits(Scanner& s, TQBitmap& image)
 {
+    const auto& table = BitPixels();
     const int64_t stride = (int64_t(image.Width) + 7) / 8;
     for (int y = 0; y < image.Height; ++y) {
         TColor* out = image.Row(y);
         const int64_t at = s.pos + y * stride;
-        for (int x = 0; x < image.Width; ++x) {
+        const int64_t whole = std::clamp<int64_t>(s.Size() - at, 0, image.Width / 8);
+        for (int64_t i = 0; i < whole; ++i)
+            std::memcpy(out + 8 * i, table[*s.At(at + i)].data(), sizeof(TEightPixels));
+        for (int64_t x = 8 * whole; x < image.Width; ++x) {
             const int64_t byte = at + x / 8;
             out[x] = byte < s.Size() && (*s.At(byte) >> (7 - x % 8) & 1) ? kBlack : kWhite;
         }
+        s.DropBefore(at);
     }
 }
 
@@ -154,21 +179,29 @@ void ReadRawTuples(Scanner& s, TQBitmap& image, const Scale& scale, int64_t dept
     const int64_t pixelBytes = bytes * depth;
     const int64_t total = image.PixelCount();
     const int64_t whole = std::min(total, std::max<int64_t>(s.Size() - s.pos, 0) / pixelBytes);
-    const uint8_t* p = s.At(s.pos);
     TColor* out = image.Data();
     const bool identity = bytes == 1 && scale(255) == 255 && scale(1) == 1;
-    if (identity && alphaAt < 0 && depth == 3 && colour) {
-        RgbToColors(p, out, whole);
-    } else if (identity && alphaAt < 0 && depth == 1) {
-        for (int64_t i = 0; i < whole; ++i)
-            out[i] = 0xFF000000u | uint32_t(p[i]) * 0x010101u;
-    } else {
-        auto sample = [&](int64_t c) { return scale(bytes == 1 ? p[c] : uint32_t(p[2 * c] << 8 | p[2 * c + 1])); };
-        for (int64_t i = 0; i < whole; ++i, p += pixelBytes) {
-            const TColor a = alphaAt < 0 ? 255 : sample(alphaAt);
-            out[i] = a << 24 | (colour ? TColor(sample(0)) << 16 | TColor(sample(1)) << 8 | sample(2)
-                                       : sample(0) * 0x010101u);
+    // n pixels from p into out.
+    auto convert = [&](const uint8_t* p, TColor* out, int64_t n) {
+        if (identity && alphaAt < 0 && depth == 3 && colour) {
+            RgbToColors(p, out, n);
+        } else if (identity && alphaAt < 0 && depth == 1) {
+            GreyToColors(p, out, n);
+        } else {
+            auto sample = [&](int64_t c) { return scale(bytes == 1 ? p[c] : uint32_t(p[2 * c] << 8 | p[2 * c + 1])); };
+            for (int64_t i = 0; i < n; ++i, p += pixelBytes) {
+                const TColor a = alphaAt < 0 ? 255 : sample(alphaAt);
+                out[i] = a << 24 | (colour ? TColor(sample(0)) << 16 | TColor(sample(1)) << 8 | sample(2)
+                                           : sample(0) * 0x010101u);
+            }
         }
+    };
+    // A megabyte of the file at a time, which is then given back.
+    const int64_t chunk = std::max<int64_t>(1, (int64_t(1) << 20) / pixelBytes);
+    for (int64_t i = 0; i < whole; i += chunk) {
+        const int64_t n = std::min(chunk, whole - i);
+        convert(s.At(s.pos + i * pixelBytes), out + i, n);
+        s.DropBefore(s.pos + (i + n) * pixelBytes);
     }
     std::fill(out + whole, out + total, kBlack);
 }

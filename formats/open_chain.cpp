@@ -1,6 +1,7 @@
 #include "formats/open_chain.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "core/file.h"
 #include "core/picture_size.h"
@@ -34,15 +35,21 @@ std::string Quoted(const std::string& opening, const std::string& fileName, cons
     return m;
 }
 
-// Decodes the whole file with a codec, or fails when it cannot be loaded;
-// a file larger than any picture within the cap is refused unread.
+// Decodes the whole file with a codec that reads it from memory or as a
+// file, or fails when it cannot be loaded; a file larger than any picture
+// within the cap is refused unread.
 template <typename Codec>
 bool DecodeFile(const std::string& fileName, Codec codec, TQBitmap& image)
 {
     try {
         TQFile file(fileName, "r", MaxPictureFileSize());
         TQBitmap decoded;
-        if (!codec(std::span<const uint8_t>(file.Data(), size_t(file.Size())), decoded))
+        bool ok = false;
+        if constexpr (std::is_invocable_v<Codec, TQFile&, TQBitmap&>)
+            ok = codec(file, decoded);
+        else
+            ok = codec(std::span<const uint8_t>(file.Data(), size_t(file.Size())), decoded);
+        if (!ok)
             return false;
         image = std::move(decoded);
         return true;
@@ -68,6 +75,12 @@ bool PNGOverPixelCap(const std::string& fileName)
 // one frame and a PNG without animation take the still path.
 bool OpenAnimation(const std::string& fileName, TOpenResult& r)
 {
+    // A GIF of one image is known by its blocks alone, before the animation
+    // would draw the image only for the still path to decode it again.
+    TByteSource blocks;
+    TGIFLayout layout;
+    if (blocks.OpenFile(fileName) && ScanGIF(blocks, layout) && layout.Frames.size() < 2)
+        return false;
     auto animation = std::make_shared<TAnimation>();
     if (animation->Open(fileName) != kReadOk || (animation->FrameCount() < 2 && animation->Kind() == TAnimation::GIF))
         return false;
@@ -124,7 +137,8 @@ int GetTIFF(const std::string& fileName, const std::string& formatWord, TQBitmap
 {
     if (!kTiffWords.Has(formatWord) || FileSize64(fileName) > kMaxBuiltinJpegTiffSize)
         return kUnreadable;
-    return DecodeFile(fileName, DecodeTIFF, image) ? kReadOk : kUnreadable;
+    return DecodeFile(fileName, [](TQFile& f, TQBitmap& i) { return DecodeTIFF(f, i); }, image) ? kReadOk
+                                                                                                : kUnreadable;
 }
 
 int GetEmbeddedJPG(const std::string& fileName, TQBitmap& image)
@@ -163,7 +177,7 @@ TOpenResult OpenImageFile(const std::string& fileName, const TToolStep& tools)
     if (!done && (word == "GIF" || word == "APNG"))
         done = OpenAnimation(fileName, r);
     if (!done && (word == "PNG" || word == "APNG")) {
-        done = DecodeFile(fileName, DecodePNG, r.Image);
+        done = DecodeFile(fileName, [](TQFile& f, TQBitmap& i) { return DecodePNG(f, i); }, r.Image);
         // A valid picture of more pixels than the cap: nothing further down
         // could show it either, and "can't be opened" would not be true.
         if (!done && PNGOverPixelCap(fileName)) {

@@ -358,9 +358,7 @@ int ReadVista(const TReadRow&, const std::string&, TQFile& file, TQBitmap& image
     file.Seek(kVistaHeader);
     for (int y = height - 1; y >= 0; --y) {
         file.ReadBytes(rowBytes, row);
-        TColor* out = image.Row(y);
-        for (int x = 0; x < width; ++x)
-            out[x] = RGBAToColor(row[size_t(x) * 3], row[size_t(x) * 3 + 1], row[size_t(x) * 3 + 2], 255);
+        RgbToColors(row.data(), image.Row(y), width);
     }
     return kReadOk;
 }
@@ -375,12 +373,7 @@ void WriteVST(const TWriteRow&, const TQBitmap&, TQBitmap& work, TQFile& out)
     out.WriteBytes(header, sizeof header);
     std::vector<uint8_t> row(size_t(work.Width) * 3);
     for (int y = work.Height - 1; y >= 0; --y) {
-        const TColor* in = work.Row(y);
-        for (int x = 0; x < work.Width; ++x) {
-            row[size_t(x) * 3] = uint8_t(in[x] >> 16);
-            row[size_t(x) * 3 + 1] = uint8_t(in[x] >> 8);
-            row[size_t(x) * 3 + 2] = uint8_t(in[x]);
-        }
+        ColorsToRgb(work.Row(y), row.data(), work.Width);
         out.WriteBytes(row.data(), row.size());
     }
 }

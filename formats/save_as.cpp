@@ -1,5 +1,6 @@
 #include "formats/save_as.h"
 
+#include <functional>
 #include <utility>
 
 #include "core/atomic_file.h"
@@ -14,27 +15,30 @@ namespace pelk {
 
 namespace {
 
-bool WriteEncoded(const std::string& fileName, bool encoded, const std::vector<uint8_t>& bytes, std::string& error)
+// The encoder's bytes go to the file as they are made.
+bool WriteEncoded(const std::string& fileName, const std::function<bool(TQFile&)>& encode, std::string& error)
 {
-    if (!encoded) {
-        error = "the picture cannot be encoded in this format";
-        return false;
-    }
-    return WriteFileAtomically(fileName, bytes, error);
+    return WriteFileAtomically(
+        fileName,
+        [&](TQFile& out, std::string& why) {
+            if (encode(out))
+                return true;
+            why = "the picture cannot be encoded in this format";
+            return false;
+        },
+        error);
 }
 
 } // namespace
 
 bool SaveJPG(const std::string& fileName, const TQBitmap& image, std::string& error)
 {
-    std::vector<uint8_t> bytes;
-    return WriteEncoded(fileName, EncodeJPEG(image, 95, false, bytes), bytes, error);
+    return WriteEncoded(fileName, [&](TQFile& out) { return EncodeJPEG(image, 95, false, out); }, error);
 }
 
 bool SavePNG(const std::string& fileName, const TQBitmap& image, std::string& error)
 {
-    std::vector<uint8_t> bytes;
-    return WriteEncoded(fileName, EncodePNG(image, 6, bytes), bytes, error);
+    return WriteEncoded(fileName, [&](TQFile& out) { return EncodePNG(image, 6, out); }, error);
 }
 
 bool SaveBMP(const std::string& fileName, const TQBitmap& image, std::string& error)
@@ -46,8 +50,8 @@ bool SaveBMP(const std::string& fileName, const TQBitmap& image, std::string& er
 
 bool SaveGIF(const std::string& fileName, const TQBitmap& image, std::string& error)
 {
-    std::vector<uint8_t> bytes;
-    return WriteEncoded(fileName, EncodeGIF(QuantizePicture(image, 8, true), bytes), bytes, error);
+    const TIndexedPicture picture = QuantizePicture(image, 8, true);
+    return WriteEncoded(fileName, [&](TQFile& out) { return EncodeGIF(picture, out); }, error);
 }
 
 std::string SaveKey(const std::string& fileName)

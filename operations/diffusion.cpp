@@ -63,4 +63,29 @@ void DiffuseRed(TQBitmap& image, const TKernel& k, int x, int y, int error)
     SpreadError(image, k, x, y, error, 16);
 }
 
+void FloydSteinbergPlane(uint8_t* plane, int width, int height)
+{
+    auto clamp = [](int v) { return v < 0 ? 0 : v > 255 ? 255 : v; };
+    for (int y = 1; y < height - 1; ++y) {
+        uint8_t* row = plane + int64_t(y) * width;
+        uint8_t* below = row + width;
+        // The pixel to visit and the two below-left of the next one, with the
+        // shares they have had so far; each byte is stored once it is final.
+        int next = row[1], left = below[0], middle = below[1];
+        for (int x = 1; x < width - 1; ++x) {
+            const int now = next >= 128 ? 255 : 0, error = next - now;
+            row[x] = uint8_t(now);
+            next = clamp(row[x + 1] + (error * 7 >> 4));
+            below[x - 1] = uint8_t(clamp(left + (error * 3 >> 4)));
+            left = clamp(middle + (error * 5 >> 4));
+            middle = clamp(below[x + 1] + (error >> 4));
+        }
+        if (width > 2) {
+            row[width - 1] = uint8_t(next);
+            below[width - 2] = uint8_t(left);
+            below[width - 1] = uint8_t(middle);
+        }
+    }
+}
+
 } // namespace pelk

@@ -30,4 +30,10 @@ void SpreadError(TQBitmap& image, const TKernel& kernel, int x, int y, int error
 // SpreadError into red, only where the kernel's range condition holds.
 void DiffuseRed(TQBitmap& image, const TKernel& kernel, int x, int y, int error);
 
+// kFloydSteinberg to two levels on a plane of one grey byte a pixel (width
+// bytes a row), with the kernel's taps written out: every byte inside the
+// one-pixel frame becomes 0 or 255 (from 128 on), the frame keeps the
+// errors spread into it. The same bytes as DiffuseRed on the red channel.
+void FloydSteinbergPlane(uint8_t* plane, int width, int height);
+
 } // namespace pelk

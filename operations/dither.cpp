@@ -7,14 +7,28 @@
 
 namespace pelk {
 
-void GrayAverage(TQBitmap& image)
+namespace {
+
+TColor GreyOf(TColor c) { return (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF)) / 3; }
+
+} // namespace
+
+void GrayAverage(TQBitmap& image) { GrayAverage(image, image); }
+
+void GrayAverage(const TQBitmap& source, TQBitmap& target)
 {
-    TColor* p = image.Data();
-    for (int64_t i = 0, n = image.PixelCount(); i < n; ++i) {
-        const TColor c = p[i];
-        const TColor g = (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF)) / 3;
-        p[i] = (c & 0xFF000000u) | g * 0x010101u;
-    }
+    target.SetSizeUncleared(source.Width, source.Height); // nothing to do when target is source
+    const TColor* in = source.Data();
+    TColor* out = target.Data();
+    for (int64_t i = 0, n = source.PixelCount(); i < n; ++i)
+        out[i] = (in[i] & 0xFF000000u) | GreyOf(in[i]) * 0x010101u;
+}
+
+void GreyPlane(const TQBitmap& source, uint8_t* plane)
+{
+    const TColor* in = source.Data();
+    for (int64_t i = 0, n = source.PixelCount(); i < n; ++i)
+        plane[i] = uint8_t(GreyOf(in[i]));
 }
 
 namespace {
@@ -101,7 +115,26 @@ void BinaryRandom(TQBitmap& image)
     TwoLevels(image, kEvery, [&](int, int) { return 105 + random.Below(50); });
 }
 
-void BinaryFloydSteinberg(TQBitmap& image) { TwoLevelsDiffused(image, kFloydSteinberg, kInterior); }
+// On a grey plane; the frame, which the diffusion only spreads into, gets
+// its red from the plane and keeps its grey in green and blue.
+void BinaryFloydSteinberg(TQBitmap& image)
+{
+    const int w = image.Width, h = image.Height;
+    TByteBlock block(size_t(image.PixelCount()));
+    uint8_t* plane = block.Data();
+    GreyPlane(image, plane);
+    FloydSteinbergPlane(plane, w, h);
+    for (int y = 0; y < h; ++y) {
+        TColor* row = image.Row(y);
+        const uint8_t* v = plane + int64_t(y) * w;
+        for (int x = 0; x < w; ++x) {
+            const TColor alpha = row[x] & 0xFF000000u;
+            row[x] = y == 0 || y == h - 1 || x == 0 || x == w - 1
+                         ? alpha | TColor(v[x]) << 16 | GreyOf(row[x]) * 0x0101u
+                         : alpha | TColor(v[x]) * 0x010101u;
+        }
+    }
+}
 void BinaryBurkes(TQBitmap& image) { TwoLevelsDiffused(image, kBurkes, kInner); }
 void BinaryFan(TQBitmap& image) { TwoLevelsDiffused(image, kFan, kInner); }
 void BinaryJarvis(TQBitmap& image) { TwoLevelsDiffused(image, kJarvis, kEvery); }

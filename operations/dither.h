@@ -9,6 +9,10 @@
 namespace pelk {
 
 void GrayAverage(TQBitmap& image);
+// target := source made grey; target may be source.
+void GrayAverage(const TQBitmap& source, TQBitmap& target);
+// The grey of GrayAverage, one byte a pixel, rows one after another.
+void GreyPlane(const TQBitmap& source, uint8_t* plane);
 
 void BinaryThreshold(TQBitmap& image);
 void BinaryBayer(TQBitmap& image);

@@ -1,8 +1,10 @@
 #include "operations/resample.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -244,26 +246,44 @@ void Resample(const TQBitmap& source, TQBitmap& target, int width, int height, T
     const TTaps tx = BuildTaps(source.Width, width, k->Radius, k->Filter);
     const TTaps ty = BuildTaps(source.Height, height, k->Radius, k->Filter);
 
-    // Each thread takes one block of target rows; a block re-filters only the
-    // few source rows it shares with its neighbour.
+    // Strips of target rows in order, taken by the threads in turn; a strip
+    // re-filters only the few source rows it shares with the one above, as
+    // it covers at least eight times the vertical filter's depth.
+    const int rows = std::clamp(int(std::ceil(8.0 * ty.MaxCount * height / source.Height)), 16, height);
+    const int strips = (height + rows - 1) / rows;
     const double work = double(source.PixelCount()) * tx.MaxCount + double(width) * height * ty.MaxCount;
-    const int threads = std::clamp(int(std::min<double>(std::thread::hardware_concurrency(), work / (1 << 20))), 1,
-                                   std::max(1, height / 8));
-    if (threads == 1) {
-        ResampleRows(source, out, tx, ty, 0, height);
-    } else {
-        std::vector<std::thread> pool;
-        for (int t = 0; t < threads; ++t) {
-            const int y0 = int(int64_t(height) * t / threads), y1 = int(int64_t(height) * (t + 1) / threads);
-            try {
-                pool.emplace_back(ResampleRows, std::cref(source), std::ref(out), std::cref(tx), std::cref(ty), y0, y1);
-            } catch (const std::system_error&) { // no thread to be had: this one does the block
-                ResampleRows(source, out, tx, ty, y0, y1);
-            }
+    const int threads =
+        std::clamp(int(std::min<double>(std::thread::hardware_concurrency(), work / (1 << 20))), 1, strips);
+    // When the target replaces the source, the source rows above every
+    // unfinished strip are given back.
+    TQBitmap* replaced = &target == &source ? &target : nullptr;
+    std::atomic<int> next {0};
+    std::mutex finishing;
+    std::vector<char> done(size_t(strips), 0);
+    int lowest = 0; // the first unfinished strip
+    auto worker = [&] {
+        for (int s; (s = next++) < strips;) {
+            ResampleRows(source, out, tx, ty, s * rows, std::min(height, (s + 1) * rows));
+            if (!replaced)
+                continue;
+            std::lock_guard lock(finishing);
+            done[size_t(s)] = 1;
+            while (lowest < strips && done[size_t(lowest)])
+                ++lowest;
+            replaced->DiscardRows(lowest < strips ? ty.First[size_t(lowest) * rows] : source.Height);
         }
-        for (std::thread& th : pool)
-            th.join();
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) {
+        try {
+            pool.emplace_back(worker);
+        } catch (const std::system_error&) { // no more threads to be had: fewer do the strips
+            break;
+        }
     }
+    worker();
+    for (std::thread& th : pool)
+        th.join();
     target = std::move(out);
 }
 

@@ -134,6 +134,39 @@ TEST(AtomicFile, OnlyRegularFilesAreReplaced)
     }
 }
 
+TEST(AtomicFile, AFileNotCompletedLeavesTheTargetAsItWas)
+{
+    test::TempDir dir;
+    const std::string target = dir.Write("picture.png", B("old"));
+    {
+        TAtomicFile file;
+        std::string error;
+        ASSERT_TRUE(file.Open(target, error)) << error;
+        ASSERT_EQ(::write(file.Descriptor(), "new", 3), 3);
+    } // no Commit
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(
+        target,
+        [](TQFile& out, std::string& why) {
+            out.WriteString("half a file");
+            why = "the writer gave up";
+            return false;
+        },
+        error));
+    EXPECT_EQ(error, "the writer gave up");
+    EXPECT_EQ(test::ReadAll(target), B("old"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+    // A writer that completes replaces it.
+    EXPECT_TRUE(WriteFileAtomically(
+        target,
+        [](TQFile& out, std::string&) {
+            out.WriteString("streamed");
+            return true;
+        },
+        error));
+    EXPECT_EQ(test::ReadAll(target), B("streamed"));
+}
+
 TEST(AtomicFile, TheOwnerIsKeptWhereTheSaverMayGiveIt)
 {
     if (::geteuid() != 0)

@@ -69,20 +69,24 @@ TEST(ColourSpaces, KnownValues)
 TEST(Decode, PixelRowsBothWays)
 {
     // Every length up to a few vector steps, so that the tails are covered.
-    for (int n = 0; n <= 21; ++n) {
+    for (int n = 0; n <= 41; ++n) {
         std::vector<uint8_t> bytes(static_cast<size_t>(n) * 3);
         for (size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = uint8_t(i * 37 + 11);
         std::vector<TColor> rgb(static_cast<size_t>(n)), bgr(static_cast<size_t>(n));
+        std::vector<TColor> grey(static_cast<size_t>(n) + 1, 0x12345678u);
         RgbToColors(bytes.data(), rgb.data(), n);
         BgrToColors(bytes.data(), bgr.data(), n);
+        GreyToColors(bytes.data(), grey.data(), n);
         std::vector<uint8_t> back(size_t(n) * 3 + 1, 0xEE);
         ColorsToRgb(rgb.data(), back.data(), n);
         for (int i = 0; i < n; ++i) {
             const uint8_t* p = bytes.data() + 3 * i;
             EXPECT_EQ(rgb[size_t(i)], RGBAToColor(p[0], p[1], p[2], 255)) << n << " " << i;
             EXPECT_EQ(bgr[size_t(i)], RGBAToColor(p[2], p[1], p[0], 255)) << n << " " << i;
+            EXPECT_EQ(grey[size_t(i)], RGBAToColor(bytes[size_t(i)], bytes[size_t(i)], bytes[size_t(i)], 255));
         }
+        EXPECT_EQ(grey.back(), 0x12345678u) << n;
         EXPECT_EQ(std::vector<uint8_t>(back.begin(), back.end() - 1), bytes) << n;
         EXPECT_EQ(back.back(), 0xEE) << n; // nothing written past the row
     }

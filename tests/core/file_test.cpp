@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 
 #include "core/file.h"
 #include "tests/test_support.h"
@@ -172,6 +175,97 @@ TEST(TQFile, WriteModeGoesToDisk)
         f.WriteString("ok");
     }
     EXPECT_EQ(test::ReadAll(path), B("\x01\x02\x03\x04ok"));
+}
+
+// Bytes that differ from their neighbours and from their offset's low byte.
+test::Bytes Pattern(size_t n)
+{
+    test::Bytes b(n);
+    for (size_t i = 0; i < n; ++i)
+        b[i] = uint8_t(i * 131 + i / 251);
+    return b;
+}
+
+TEST(TQFile, LargeFilesAreMappedAndReadAsSmallOnes)
+{
+    test::TempDir dir;
+    const test::Bytes bytes = Pattern(size_t(kMapFileFrom) * 40 + 4097);
+    const std::string path = dir.Write("big.bin", bytes);
+    {
+        TQFile f(path, "r");
+        ASSERT_EQ(f.Size(), int64_t(bytes.size()));
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), f.Data()));
+        // Dropped bytes come back when read again.
+        f.DropBefore(f.Size() - 10);
+        f.Seek(12345);
+        EXPECT_EQ(f.ReadByte(), bytes[12345]);
+        f.Seek(f.Size() - 1);
+        EXPECT_EQ(f.ReadByte(), bytes.back());
+        EXPECT_EQ(f.ReadByte(), 0);
+        f.Seek(3);
+        f.WriteString("changed");
+        EXPECT_EQ(f.Data()[3], 'c');
+    }
+    EXPECT_EQ(test::ReadAll(path), bytes);
+}
+
+TEST(TQFile, AMappedFileCutShortReadsZerosPastItsNewEnd)
+{
+    test::TempDir dir;
+    const test::Bytes bytes = Pattern(size_t(kMapFileFrom) * 4);
+    const std::string path = dir.Write("cut.bin", bytes);
+    TQFile f(path, "r");
+    // Another program shortens the file while it is open.
+    ASSERT_EQ(::truncate(path.c_str(), 4096), 0);
+    f.Seek(100);
+    EXPECT_EQ(f.ReadByte(), bytes[100]);
+    f.Seek(int64_t(bytes.size()) / 2);
+    EXPECT_EQ(f.ReadLong(), 0);
+    EXPECT_EQ(f.Size(), int64_t(bytes.size()));
+}
+
+TEST(TQFile, DiskWritesGoThroughABufferAndFollowSeeks)
+{
+    // The same writes to a memory file and to a file on disk.
+    auto script = [](TQFile& f) {
+        const test::Bytes big = Pattern(700000);
+        for (int i = 0; i < 100000; ++i) // small writes, across many buffers
+            f.WriteByte(i * 7);
+        f.WriteBytes(big.data(), big.size()); // one larger than the buffer
+        f.WriteLongBE(0x01020304);
+        f.Seek(10); // back, over what the disk already has
+        f.WriteString("patched");
+        f.Seek(f.Size() + 5); // past the end: the gap reads as zeros
+        f.WriteWord(0xBEEF);
+        f.Seek(99990); // into the middle of the large write
+        f.WriteBytes(big.data(), 20);
+    };
+    test::TempDir dir;
+    TQFile memory(":memory", "w");
+    script(memory);
+    const std::string path = dir.File("out.bin");
+    {
+        TQFile disk(path, "w");
+        script(disk);
+        EXPECT_EQ(disk.Size(), memory.Size());
+        EXPECT_TRUE(disk.Flush());
+    }
+    EXPECT_EQ(test::ReadAll(path), test::Bytes(memory.Data(), memory.Data() + memory.Size()));
+}
+
+TEST(TQFile, AFailedDiskWriteIsReported)
+{
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (full < 0)
+        GTEST_SKIP() << "no /dev/full";
+    {
+        TQFile f("/dev/full", TWriteTo {full});
+        f.WriteString("a few bytes");
+        errno = 0;
+        EXPECT_FALSE(f.Flush());
+        EXPECT_EQ(errno, ENOSPC);
+    }
+    ::close(full);
 }
 
 TEST(TQFile, LargeBuffersKeepTheirBytesAsTheyGrow)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 
+#include "operations/diffusion.h"
 #include "operations/dither.h"
 #include "operations/random.h"
 #include "operations/highcolor.h"
@@ -56,6 +57,37 @@ TEST(Dither, SmallPicturesByHand)
         c.operation(image);
         EXPECT_EQ(Pixels(image), c.want);
     }
+}
+
+// Floyd-Steinberg works on a grey plane with its taps written out; it must
+// give the bytes of the kernel table's diffusion, which every other kernel
+// takes: grey, then every pixel inside the frame quantised with its error
+// spread into the red channel of its neighbours.
+TEST(Dither, FloydSteinbergOnAPlaneMatchesTheKernelTable)
+{
+    uint32_t seed = 99;
+    auto random = [&seed] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+    const int sizes[][2] = {{1, 1}, {2, 5}, {3, 3}, {4, 2}, {3, 17}, {17, 3}, {31, 29}, {64, 40}};
+    for (const auto& size : sizes)
+        for (int flat = 0; flat < 2; ++flat) {
+            const int w = size[0], h = size[1];
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + (flat ? " flat" : " noise"));
+            TQBitmap picture;
+            picture.SetSize(w, h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    picture.SetPixel(x, y, flat ? RGBAToColor(120, 128, 140, int(random() & 0xFF)) : TColor(random()));
+            TQBitmap table = picture;
+            GrayAverage(table);
+            for (int y = 1; y < h - 1; ++y)
+                for (int x = 1; x < w - 1; ++x) {
+                    const int old = RedOf(table.GetPixel(x, y)), now = old >= 128 ? 255 : 0;
+                    table.SetPixel(x, y, (table.GetPixel(x, y) & 0xFF000000u) | TColor(now) * 0x010101u);
+                    DiffuseRed(table, kFloydSteinberg, x, y, old - now);
+                }
+            BinaryFloydSteinberg(picture);
+            EXPECT_EQ(Pixels(picture), Pixels(table));
+        }
 }
 
 TEST(Dither, TwoLevelOperationsVisitTheirRange)

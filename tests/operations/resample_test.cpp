@@ -87,7 +87,7 @@ TEST(Resample, MitchellDoublesByItsWeights)
     EXPECT_EQ(test::Reds(Resampled(Picture(8, 1, row), 16, 1, TResampleKernel::Mitchell)), want);
 
     // The same down the columns of a picture large enough for threads, the
-    // bright row lying where two threads' blocks meet.
+    // bright row lying where two strips of target rows meet.
     TQBitmap tall = Flat(512, 2000, test::Grey(100));
     for (int x = 0; x < 512; ++x)
         tall.SetPixel(x, 1000, test::Grey(200));
@@ -105,6 +105,24 @@ TEST(Resample, LargeFlatPicturesStayFlat)
     for (TResampleKernel k : {TResampleKernel::Lanczos, TResampleKernel::Box}) {
         const TQBitmap out = Resampled(Flat(1000, 700, colour), 1999, 1301, k);
         EXPECT_EQ(Pixels(out), std::vector<TColor>(size_t(1999) * 1301, colour));
+    }
+}
+
+// In place, the source's rows are given back while the strips pass them:
+// large enough pictures that whole huge pages go, each way of stretching.
+TEST(Resample, AStretchThatReplacesItsSourceGivesTheSamePicture)
+{
+    const TQBitmap source = test::Ramp(1200, 1100, true);
+    const struct {
+        int w, h;
+        TResampleKernel kernel;
+    } cases[] = {{2300, 2100, TResampleKernel::Mitchell}, {300, 275, TResampleKernel::Lanczos},
+                 {1200, 3000, TResampleKernel::Box}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        TQBitmap image = source;
+        Resample(image, image, c.w, c.h, c.kernel);
+        EXPECT_EQ(Pixels(image), Pixels(Resampled(source, c.w, c.h, c.kernel)));
     }
 }
 
