@@ -29,7 +29,7 @@
 #include "formats/result_codes.h"
 #include "operations/quantize.h"
 #include "tests/app/suites.h"
-#include "tests/plugins/http_stub.h"
+#include "tests/app/web_stub.h"
 #include "tools/avi_video.h"
 #include "tools/gif_writer.h"
 #include "tools/screen_saver.h"
@@ -286,7 +286,7 @@ private slots:
     void ScreenSaverFromTheMakersHost()
     {
         QTemporaryDir dir;
-        pelk::test::THttpStub stub;
+        TWebStub stub;
         const QByteArray projector = Projector(300, 'p');
         WriteSettings(dir.path(), stub.Host(), Digest(projector).toUpper());
         auto form = MakeWindow(dir.path());
@@ -383,7 +383,7 @@ private slots:
 
     void ScreenSaverNeedsHostAndDigest()
     {
-        pelk::test::THttpStub stub;
+        TWebStub stub;
         stub.Serve(200, Projector(300, 'p'));
         const struct {
             const char* Name;

@@ -39,7 +39,7 @@ void TWebStub::Accept()
             requests_.append(received);
             received.clear();
             asked_.append(path);
-            const TWebAnswer answer = answers_.value(path, TWebAnswer{404, "not here", {}, false});
+            const TWebAnswer answer = answers_.value(path, fallback_);
             QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.Status) + " Stub\r\nConnection: close\r\n";
             if (!answer.Location.isEmpty())
                 head += "Location: " + answer.Location + "\r\n";
@@ -47,7 +47,7 @@ void TWebStub::Accept()
                 head += "Content-Length: " + QByteArray::number(answer.Body.size()) + "\r\n";
             socket->write(head + "\r\n");
             if (!answer.Endless) {
-                socket->write(answer.Body);
+                socket->write(answer.CutAfter < 0 ? answer.Body : answer.Body.left(answer.CutAfter));
                 socket->disconnectFromHost();
                 return;
             }

@@ -1,6 +1,8 @@
-// A web server on 127.0.0.1 for the tools' tests: each path has its own
-// answer; one may redirect, and one may send without end until the client
-// lets go (or for at most the stub's own time limit).
+// A web server on 127.0.0.1 for the tests of everything that downloads:
+// each path has its own answer, or every path the one answer; one may
+// redirect, one may be dropped after its first bytes, and one may send
+// without end until the client lets go (or for at most the stub's own time
+// limit).
 #pragma once
 
 #include <QByteArray>
@@ -16,6 +18,7 @@ struct TWebAnswer {
     QByteArray Body;
     QByteArray Location = {}; // for a redirect
     bool Endless = false; // the body sent again and again, no length given
+    qint64 CutAfter = -1; // >= 0: only that many bytes of the body, then the connection is dropped
 };
 
 class TWebStub : public QObject {
@@ -26,6 +29,11 @@ public:
     // "http://127.0.0.1:<port>"
     QString Host() const;
     void Serve(const QByteArray& path, TWebAnswer answer) { answers_[path] = std::move(answer); }
+    // The answer to every path that has none of its own.
+    void Serve(int status, const QByteArray& body, qint64 cutAfter = -1)
+    {
+        fallback_ = {status, body, {}, false, cutAfter};
+    }
     // The paths asked for, in order, and each request whole.
     const QList<QByteArray>& Asked() const { return asked_; }
     const QList<QByteArray>& Requests() const { return requests_; }
@@ -35,6 +43,7 @@ private:
 
     QTcpServer server_;
     QMap<QByteArray, TWebAnswer> answers_;
+    TWebAnswer fallback_{404, "not here"};
     QList<QByteArray> asked_, requests_;
 };
 

@@ -22,7 +22,7 @@
 #include "app/plugins/plugin_package.h"
 #include "app/plugins/plugin_settings.h"
 #include "app/plugins/plugins_dialog.h"
-#include "tests/plugins/http_stub.h"
+#include "tests/app/web_stub.h"
 
 namespace pelk {
 namespace {
@@ -159,7 +159,7 @@ void TPluginsTest::endpointAddresses()
 
 void TPluginsTest::requestsCarryTheirValues()
 {
-    test::THttpStub stub;
+    app::test::TWebStub stub;
     stub.Serve(200, "UpToDate");
     TPlace place(stub.Host(), QString());
     place.settings.ScreenshotHost = stub.Host();
@@ -185,7 +185,7 @@ void TPluginsTest::requestsCarryTheirValues()
 
 void TPluginsTest::goodPackageInstallsElevenFiles()
 {
-    test::THttpStub stub;
+    app::test::TWebStub stub;
     const QByteArray package = Package(Tools());
     stub.Serve(200, package);
     TPlace place(stub.Host(), Digest(package).toUpper());
@@ -238,7 +238,7 @@ void TPluginsTest::refusedPackagesAndNames()
     QFETCH(QString, digest);
     QFETCH(int, outcome);
     QFETCH(QStringList, files);
-    test::THttpStub stub;
+    app::test::TWebStub stub;
     stub.Serve(200, package);
     TPlace place(stub.Host(), digest.isEmpty() ? Digest(package) : digest);
     QCOMPARE(int(RunInstaller(place)), outcome);
@@ -261,7 +261,7 @@ void TPluginsTest::failedDownloadsLeaveNoPackage()
 {
     QFETCH(int, status);
     QFETCH(qint64, cutAfter);
-    test::THttpStub stub;
+    app::test::TWebStub stub;
     const QByteArray package = Package(Tools());
     stub.Serve(status, package, cutAfter);
     QString host = stub.Host();
@@ -286,7 +286,7 @@ void TPluginsTest::failedDownloadsLeaveNoPackage()
 
 void TPluginsTest::dialogListsThePluginsAndShowsTheOutcome()
 {
-    test::THttpStub stub;
+    app::test::TWebStub stub;
     const QByteArray package = Package(Tools());
     TPlace place(stub.Host(), Digest(package));
     TPluginsPop pop(place.settings, place.tools);
@@ -333,7 +333,7 @@ void TPluginsTest::dialogListsThePluginsAndShowsTheOutcome()
 
 void TPluginsTest::offerIsMadeOnce()
 {
-    test::THttpStub stub;
+    app::test::TWebStub stub;
     const QByteArray package = Package(Tools());
     stub.Serve(200, package);
     TPlace place(stub.Host(), Digest(package));
