@@ -9,47 +9,45 @@ namespace {
 using C = TCommand;
 using N = TNeed;
 using W = TWhen;
+using P = TKeyPass;
 
-// Group A ignores the modifiers, B wants Shift, C Ctrl, D steps through
-// the listed folder, E enters a folder of the grid; F holds the keys added
-// beside them: stepping while the picture fits, scrolling while it does not.
 const TKeyRow kKeys[] = {
-    {'C', Qt::Key_O, N::Ctrl, W::Always, C::OpenImage, "Ctrl + O", "Open file", 0},
-    {'C', Qt::Key_S, N::Ctrl, W::Always, C::SaveImageAs, "Ctrl + S", "Save file as", 0},
-    {'C', Qt::Key_B, N::Ctrl, W::Always, C::BrowseImages, "Ctrl + B", "Browse files", 0},
-    {'C', Qt::Key_P, N::Ctrl, W::Always, C::Print, "Ctrl + P", "Print file", 0},
-    {'C', Qt::Key_C, N::Ctrl, W::Always, C::CopyToClipboard, "Ctrl + C", "Copy to Clipboard", 0},
-    {'C', Qt::Key_V, N::Ctrl, W::Always, C::PasteFromClipboard, "Ctrl + V", "Paste from Clipboard", 0},
-    {'A', Qt::Key_Plus, N::Any, W::Always, C::ZoomIn, "+", "Zoom in", 0},
-    {'A', Qt::Key_Equal, N::Any, W::Always, C::ZoomIn, nullptr, nullptr, 0}, // the + key without Shift
-    {'A', Qt::Key_Minus, N::Any, W::Always, C::ZoomOut, "-", "Zoom out", 0},
-    {'A', Qt::Key_Underscore, N::Any, W::Always, C::ZoomOut, nullptr, nullptr, 0}, // the - key with Shift
-    {'A', Qt::Key_Delete, N::Any, W::Always, C::DeleteImage, "Del", "Delete opened file", 0},
-    {'A', Qt::Key_F9, N::Any, W::Always, C::DeleteWithoutConfirmation, "F9", "Delete without confirmation", 0},
-    {'C', Qt::Key_T, N::Ctrl, W::Always, C::StayOnTop, "Ctrl + T", "Always on Top / Never on Top", 0},
-    {'C', Qt::Key_A, N::Ctrl, W::Always, C::Antialising, "Ctrl + A", "Antialising on Zoom", 0},
-    {'C', Qt::Key_Z, N::Ctrl, W::Always, C::Undo, "Ctrl + Z", "Undo", 0},
-    {'A', Qt::Key_F4, N::Any, W::Always, C::FreezeColour, "F4", "Freeze color information", 0},
+    {P::Ctrl, Qt::Key_O, N::Ctrl, W::Always, C::OpenImage, "Ctrl + O", "Open file", 0},
+    {P::Ctrl, Qt::Key_S, N::Ctrl, W::Always, C::SaveImageAs, "Ctrl + S", "Save file as", 0},
+    {P::Ctrl, Qt::Key_B, N::Ctrl, W::Always, C::BrowseImages, "Ctrl + B", "Browse files", 0},
+    {P::Ctrl, Qt::Key_P, N::Ctrl, W::Always, C::Print, "Ctrl + P", "Print file", 0},
+    {P::Ctrl, Qt::Key_C, N::Ctrl, W::Always, C::CopyToClipboard, "Ctrl + C", "Copy to Clipboard", 0},
+    {P::Ctrl, Qt::Key_V, N::Ctrl, W::Always, C::PasteFromClipboard, "Ctrl + V", "Paste from Clipboard", 0},
+    {P::Plain, Qt::Key_Plus, N::Any, W::Always, C::ZoomIn, "+", "Zoom in", 0},
+    {P::Plain, Qt::Key_Equal, N::Any, W::Always, C::ZoomIn, nullptr, nullptr, 0}, // the + key without Shift
+    {P::Plain, Qt::Key_Minus, N::Any, W::Always, C::ZoomOut, "-", "Zoom out", 0},
+    {P::Plain, Qt::Key_Underscore, N::Any, W::Always, C::ZoomOut, nullptr, nullptr, 0}, // the - key with Shift
+    {P::Plain, Qt::Key_Delete, N::Any, W::Always, C::DeleteImage, "Del", "Delete opened file", 0},
+    {P::Plain, Qt::Key_F9, N::Any, W::Always, C::DeleteWithoutConfirmation, "F9", "Delete without confirmation", 0},
+    {P::Ctrl, Qt::Key_T, N::Ctrl, W::Always, C::StayOnTop, "Ctrl + T", "Always on Top / Never on Top", 0},
+    {P::Ctrl, Qt::Key_A, N::Ctrl, W::Always, C::Antialising, "Ctrl + A", "Antialising on Zoom", 0},
+    {P::Ctrl, Qt::Key_Z, N::Ctrl, W::Always, C::Undo, "Ctrl + Z", "Undo", 0},
+    {P::Plain, Qt::Key_F4, N::Any, W::Always, C::FreezeColour, "F4", "Freeze color information", 0},
 
-    {'D', Qt::Key_Backspace, N::Any, W::Listed, C::PrevImage, "BkSpace", "Previous file", 1},
-    {'D', Qt::Key_Space, N::Any, W::Listed, C::NextImage, "Space", "Next file", 1},
-    {'D', Qt::Key_Home, N::Any, W::Listed, C::FirstImage, "Home", "First file", 1},
-    {'D', Qt::Key_End, N::Any, W::Listed, C::LastImage, "End", "Last file", 1},
-    {'A', Qt::Key_F11, N::Any, W::Always, C::Fullscreen, "F11", "Enter/leave fullscreen", 1},
-    {'A', Qt::Key_Escape, N::Any, W::Always, C::Escape, "Escape", "Leave fullscreen / Hide Selector", 1},
-    {'A', Qt::Key_E, N::Any, W::Always, C::Effects, "E", "Show Effects", 1},
-    {'A', Qt::Key_F, N::Any, W::Always, C::FitToScreen, "F", "Fit to Sceen", 1},
-    {'B', Qt::Key_X, N::Shift, W::Always, C::CropSelection, "Shift + X", "Crop Selection", 1},
-    {'E', Qt::Key_Return, N::Any, W::Listed, C::EnterFolder, "Enter", "Open the grid's folder", 1},
-    {'E', Qt::Key_Enter, N::Any, W::Listed, C::EnterFolder, nullptr, nullptr, 1},
-    {'F', Qt::Key_Right, N::Any, W::Fits, C::NextImage, "Right", "Next file / scroll when zoomed", 1},
-    {'F', Qt::Key_Right, N::Any, W::Zoomed, C::ScrollRight, nullptr, nullptr, 1},
-    {'F', Qt::Key_Left, N::Any, W::Fits, C::PrevImage, "Left", "Previous file / scroll when zoomed", 1},
-    {'F', Qt::Key_Left, N::Any, W::Zoomed, C::ScrollLeft, nullptr, nullptr, 1},
-    {'F', Qt::Key_PageDown, N::Any, W::Fits, C::NextImage, "PgDn", "Next file / page down when zoomed", 1},
-    {'F', Qt::Key_PageDown, N::Any, W::Zoomed, C::ScrollPageDown, nullptr, nullptr, 1},
-    {'F', Qt::Key_PageUp, N::Any, W::Fits, C::PrevImage, "PgUp", "Previous file / page up when zoomed", 1},
-    {'F', Qt::Key_PageUp, N::Any, W::Zoomed, C::ScrollPageUp, nullptr, nullptr, 1},
+    {P::Stepping, Qt::Key_Backspace, N::Any, W::Listed, C::PrevImage, "BkSpace", "Previous file", 1},
+    {P::Stepping, Qt::Key_Space, N::Any, W::Listed, C::NextImage, "Space", "Next file", 1},
+    {P::Stepping, Qt::Key_Home, N::Any, W::Listed, C::FirstImage, "Home", "First file", 1},
+    {P::Stepping, Qt::Key_End, N::Any, W::Listed, C::LastImage, "End", "Last file", 1},
+    {P::Plain, Qt::Key_F11, N::Any, W::Always, C::Fullscreen, "F11", "Enter/leave fullscreen", 1},
+    {P::Plain, Qt::Key_Escape, N::Any, W::Always, C::Escape, "Escape", "Leave fullscreen / Hide Selector", 1},
+    {P::Plain, Qt::Key_E, N::Any, W::Always, C::Effects, "E", "Show Effects", 1},
+    {P::Plain, Qt::Key_F, N::Any, W::Always, C::FitToScreen, "F", "Fit to Sceen", 1},
+    {P::Shift, Qt::Key_X, N::Shift, W::Always, C::CropSelection, "Shift + X", "Crop Selection", 1},
+    {P::Grid, Qt::Key_Return, N::Any, W::Listed, C::EnterFolder, "Enter", "Open the grid's folder", 1},
+    {P::Grid, Qt::Key_Enter, N::Any, W::Listed, C::EnterFolder, nullptr, nullptr, 1},
+    {P::Arrows, Qt::Key_Right, N::Any, W::Fits, C::NextImage, "Right", "Next file / scroll when zoomed", 1},
+    {P::Arrows, Qt::Key_Right, N::Any, W::Zoomed, C::ScrollRight, nullptr, nullptr, 1},
+    {P::Arrows, Qt::Key_Left, N::Any, W::Fits, C::PrevImage, "Left", "Previous file / scroll when zoomed", 1},
+    {P::Arrows, Qt::Key_Left, N::Any, W::Zoomed, C::ScrollLeft, nullptr, nullptr, 1},
+    {P::Arrows, Qt::Key_PageDown, N::Any, W::Fits, C::NextImage, "PgDn", "Next file / page down when zoomed", 1},
+    {P::Arrows, Qt::Key_PageDown, N::Any, W::Zoomed, C::ScrollPageDown, nullptr, nullptr, 1},
+    {P::Arrows, Qt::Key_PageUp, N::Any, W::Fits, C::PrevImage, "PgUp", "Previous file / page up when zoomed", 1},
+    {P::Arrows, Qt::Key_PageUp, N::Any, W::Zoomed, C::ScrollPageUp, nullptr, nullptr, 1},
 };
 
 bool Matches(const TKeyRow& row, int key, Qt::KeyboardModifiers modifiers, TKeyState state)
@@ -103,9 +101,9 @@ void TCommands::Run(TCommand command) const
 bool TCommands::RunKey(int key, Qt::KeyboardModifiers modifiers, TKeyState state) const
 {
     bool matched = false;
-    for (const char group : {'A', 'B', 'C', 'D', 'E', 'F'})
+    for (int pass = 0; pass < int(P::Count); ++pass)
         for (const TKeyRow& row : kKeys)
-            if (row.Group == group && Matches(row, key, modifiers, state)) {
+            if (row.Pass == P(pass) && Matches(row, key, modifiers, state)) {
                 Run(row.Command);
                 matched = true;
                 break;

@@ -105,12 +105,24 @@ enum class TWhen : uint8_t {
     Zoomed, // the picture is larger than the view: it scrolls
 };
 
-// One row of the key table. The handler tries the groups one after the
-// other for every press; within a group the first row that matches runs.
+// A press runs the first matching row of each pass, the passes in this
+// order; rows of one pass that share a key exclude each other (Right: the
+// next file while the picture fits, a scroll while it does not).
+enum class TKeyPass : uint8_t {
+    Plain,    // keys that work with any modifiers
+    Shift,    // keys that want Shift
+    Ctrl,     // keys that want Ctrl
+    Stepping, // stepping through the listed folder
+    Grid,     // entering a folder of the grid
+    Arrows,   // the arrow and page keys: stepping while the picture fits, scrolling while it does not
+    Count
+};
+
+// One row of the key table.
 // The shortcuts dialog shows a line for each row that names its key; a
 // row without a name is another key of the line above.
 struct TKeyRow {
-    char Group;
+    TKeyPass Pass;
     int Key;
     TNeed Need;
     TWhen When;

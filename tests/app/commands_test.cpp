@@ -118,8 +118,8 @@ private slots:
             TRecorder r;
             QVERIFY2(r.Commands.RunKey(row.Key, Held(row.Need), state), qPrintable(name));
             QVERIFY2(r.Ran == std::vector<TCommand>{row.Command}, qPrintable(name));
-            // Group A ignores the modifiers; Shift and Ctrl rows want theirs
-            // and take others besides.
+            // Rows for any modifiers take every one; Shift and Ctrl rows
+            // want theirs and take others besides.
             r.Ran.clear();
             r.Commands.RunKey(row.Key, Held(row.Need) | Qt::AltModifier | Qt::KeypadModifier |
                                            (row.Need == TNeed::Any ? Qt::ControlModifier | Qt::ShiftModifier
